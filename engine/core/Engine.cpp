@@ -1,0 +1,165 @@
+#include "engine/core/Engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+
+using engine::detail::World;
+
+namespace {
+struct AppState {
+    int targetFrameRate = -1;
+    int vSyncCount = 1;
+    bool paused = false;
+    bool focused = true;
+    bool quitRequested = false;
+    int exitCode = 0;
+};
+AppState& App() {
+    static AppState a;
+    return a;
+}
+}  // namespace
+
+void Engine::Guard(const char* where, const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        Log::Exception(e, where);
+    } catch (...) {
+        Log::Write(LogLevel::Exception, std::string("unknown exception in ") + where);
+    }
+}
+
+void Engine::Step(float unscaledDelta) {
+    auto& w = World::Get();
+    if (w.inFrame) {
+        Log::Error("Engine::Step called from inside a frame");
+        return;
+    }
+    w.Frame(unscaledDelta);
+}
+
+void Engine::StepFrames(int frames, float unscaledDelta) {
+    for (int i = 0; i < frames; ++i) Step(unscaledDelta);
+}
+
+bool Engine::StepUntil(const std::function<bool()>& done, int maxFrames, float unscaledDelta) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) return true;
+        Step(unscaledDelta);
+    }
+    return done();
+}
+
+void Engine::StepSeconds(float seconds, float unscaledDelta) {
+    float target = Time::unscaledTime() + seconds - 1e-5f;
+    while (Time::unscaledTime() < target) Step(unscaledDelta);
+}
+
+bool Engine::inFrame() { return World::Get().inFrame; }
+
+void Engine::AddHook(FramePhase phase, std::string name, Hook hook, int order) {
+    auto& w = World::Get();
+    for (auto& h : w.hooks)
+        if (h.name == name) {
+            h.hook = std::move(hook);
+            return;
+        }
+    w.hooks.push_back({phase, order, w.hookSeq++, std::move(name), std::move(hook)});
+    std::stable_sort(w.hooks.begin(), w.hooks.end(), [](const auto& a, const auto& b) {
+        if (a.phase != b.phase) return a.phase < b.phase;
+        if (a.order != b.order) return a.order < b.order;
+        return a.seq < b.seq;
+    });
+}
+
+bool Engine::HasHook(const std::string& name) {
+    for (auto& h : World::Get().hooks)
+        if (h.name == name) return true;
+    return false;
+}
+
+void Engine::AddResetHandler(std::string name, Hook handler) {
+    auto& w = World::Get();
+    for (auto& h : w.resetHandlers)
+        if (h.first == name) {
+            h.second = std::move(handler);
+            return;
+        }
+    w.resetHandlers.emplace_back(std::move(name), std::move(handler));
+}
+
+void Engine::Shutdown() {
+    auto& w = World::Get();
+    if (w.quitting) return;
+    w.quitting = true;
+    std::vector<Handle<MonoBehaviour>> all;
+    for (auto* b : w.behaviours)
+        if (b && b->gameObject()->activeInHierarchy()) all.emplace_back(b);
+    for (auto& h : all)
+        if (MonoBehaviour* b = h.get()) Guard("OnApplicationQuit", [&] { b->OnApplicationQuit(); });
+    w.RunDestroys(true);
+    for (Scene* s : w.AllScenes()) {
+        auto roots = s->GetRootGameObjects();
+        std::vector<Handle<GameObject>> handles(roots.begin(), roots.end());
+        for (auto& h : handles)
+            if (GameObject* g = h.get()) w.DestroyNow(g);
+    }
+}
+
+void Engine::Reset() {
+    auto& w = World::Get();
+    w.Clear();
+    Time::S() = Time::State{};
+    App() = AppState{};
+    SceneManager::sceneLoaded.Clear();
+    SceneManager::sceneUnloaded.Clear();
+    SceneManager::activeSceneChanged.Clear();
+    w.asyncFrames = 3;
+    auto handlers = w.resetHandlers;
+    for (auto& [name, h] : handlers) Guard(name.c_str(), h);
+}
+
+// ---------------------------------------------------------------- Application
+
+int Application::targetFrameRate() { return App().targetFrameRate; }
+void Application::setTargetFrameRate(int fps) { App().targetFrameRate = fps; }
+int Application::vSyncCount() { return App().vSyncCount; }
+void Application::setVSyncCount(int n) { App().vSyncCount = n; }
+bool Application::isPlaying() { return !World::Get().quitting; }
+bool Application::isPaused() { return App().paused; }
+bool Application::isFocused() { return App().focused; }
+
+namespace {
+void Broadcast(const char* what, const std::function<void(MonoBehaviour*)>& call) {
+    auto& w = World::Get();
+    std::vector<Handle<MonoBehaviour>> all;
+    for (auto* b : w.behaviours)
+        if (b && b->gameObject()->activeInHierarchy()) all.emplace_back(b);
+    for (auto& h : all)
+        if (MonoBehaviour* b = h.get()) Engine::Guard(what, [&] { call(b); });
+}
+}  // namespace
+
+void Application::NotifyPause(bool paused) {
+    App().paused = paused;
+    Broadcast("OnApplicationPause", [paused](MonoBehaviour* b) { b->OnApplicationPause(paused); });
+}
+
+void Application::NotifyFocus(bool focused) {
+    App().focused = focused;
+    Broadcast("OnApplicationFocus", [focused](MonoBehaviour* b) { b->OnApplicationFocus(focused); });
+}
+
+void Application::Quit(int exitCode) {
+    App().quitRequested = true;
+    App().exitCode = exitCode;
+}
+bool Application::quitRequested() { return App().quitRequested; }
+int Application::exitCode() { return App().exitCode; }
+const char* Application::identifier() { return "com.shooter.game"; }
+const char* Application::version() { return "1.0.0"; }

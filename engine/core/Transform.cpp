@@ -1,0 +1,323 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+using engine::detail::World;
+
+namespace {
+uint64_t& GlobalVersion() {
+    static uint64_t v = 0;
+    return v;
+}
+}  // namespace
+
+Transform::~Transform() = default;
+
+void Transform::Touch() {
+    hasChanged = true;
+    version_ = ++GlobalVersion();
+    for (Transform* c : children_) c->Touch();
+}
+
+uint64_t Transform::version() const { return version_; }
+
+void Transform::SetLocalPosition(const Vector3& v) {
+    localPosition_ = v;
+    Touch();
+}
+void Transform::SetLocalRotation(const Quaternion& q) {
+    localRotation_ = q.normalized();
+    Touch();
+}
+void Transform::SetLocalScale(const Vector3& v) {
+    localScale_ = v;
+    Touch();
+}
+
+Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+
+void Transform::SetPosition(const Vector3& v) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(v) : v;
+    Touch();
+}
+
+Quaternion Transform::rotation() const {
+    return parent_ ? (parent_->rotation() * localRotation_).normalized() : localRotation_;
+}
+
+void Transform::SetRotation(const Quaternion& q) {
+    localRotation_ = parent_ ? (Quaternion::Inverse(parent_->rotation()) * q).normalized() : q.normalized();
+    Touch();
+}
+
+Vector3 Transform::lossyScale() const {
+    Vector3 s = localScale_;
+    for (Transform* p = parent_; p; p = p->parent_) s = Vector3::Scale(s, p->localScale_);
+    return s;
+}
+
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+    Vector3 local = localPosition_ + localRotation_ * Vector3::Scale(localScale_, p);
+    return parent_ ? parent_->TransformPoint(local) : local;
+}
+
+namespace {
+float SafeInv(float v) { return std::fabs(v) < 1e-12f ? 0.0f : 1.0f / v; }
+Vector3 InvScale(const Vector3& s, const Vector3& v) { return {v.x * SafeInv(s.x), v.y * SafeInv(s.y), v.z * SafeInv(s.z)}; }
+}  // namespace
+
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+    Vector3 inParent = parent_ ? parent_->InverseTransformPoint(p) : p;
+    return InvScale(localScale_, Quaternion::Inverse(localRotation_) * (inParent - localPosition_));
+}
+
+Vector3 Transform::TransformVector(const Vector3& v) const {
+    Vector3 local = localRotation_ * Vector3::Scale(localScale_, v);
+    return parent_ ? parent_->TransformVector(local) : local;
+}
+
+Vector3 Transform::InverseTransformVector(const Vector3& v) const {
+    Vector3 inParent = parent_ ? parent_->InverseTransformVector(v) : v;
+    return InvScale(localScale_, Quaternion::Inverse(localRotation_) * inParent);
+}
+
+void Transform::Translate(const Vector3& d, Space space) {
+    SetPosition(position() + (space == Space::Self ? TransformDirection(d) : d));
+}
+
+void Transform::Rotate(const Vector3& euler, Space space) {
+    Quaternion q = Quaternion::Euler(euler);
+    if (space == Space::Self)
+        SetLocalRotation(localRotation_ * q);
+    else
+        SetRotation(q * rotation());
+}
+
+void Transform::Rotate(const Vector3& axis, float deg, Space space) {
+    if (space == Space::Self)
+        SetLocalRotation(localRotation_ * Quaternion::AngleAxis(deg, axis));
+    else
+        SetRotation(Quaternion::AngleAxis(deg, axis) * rotation());
+}
+
+void Transform::RotateAround(const Vector3& point, const Vector3& axis, float deg) {
+    Quaternion q = Quaternion::AngleAxis(deg, axis);
+    Vector3 p = position();
+    SetPosition(point + q * (p - point));
+    SetRotation(q * rotation());
+}
+
+void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
+    Vector3 d = target - position();
+    if (d.sqrMagnitude() < 1e-12f) return;
+    SetRotation(Quaternion::LookRotation(d, worldUp));
+}
+
+void Transform::LookAt(const Transform* target, const Vector3& worldUp) {
+    if (target) LookAt(target->position(), worldUp);
+}
+
+Transform* Transform::root() const {
+    const Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return const_cast<Transform*>(t);
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) {
+        Log::Error("Transform child out of bounds");
+        return nullptr;
+    }
+    return children_[static_cast<size_t>(index)];
+}
+
+int Transform::GetSiblingIndex() const {
+    const std::vector<Transform*>* list = nullptr;
+    if (parent_) {
+        list = &parent_->children_;
+    } else {
+        Scene* s = gameObject()->scene_;
+        if (!s) return 0;
+        auto& roots = s->roots_;
+        auto it = std::find(roots.begin(), roots.end(), gameObject());
+        return it == roots.end() ? 0 : static_cast<int>(it - roots.begin());
+    }
+    auto it = std::find(list->begin(), list->end(), this);
+    return it == list->end() ? 0 : static_cast<int>(it - list->begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (parent_) {
+        auto& list = parent_->children_;
+        list.erase(std::find(list.begin(), list.end(), this));
+        index = std::clamp(index, 0, static_cast<int>(list.size()));
+        list.insert(list.begin() + index, this);
+    } else if (Scene* s = gameObject()->scene_) {
+        auto& roots = s->roots_;
+        auto it = std::find(roots.begin(), roots.end(), gameObject());
+        if (it == roots.end()) return;
+        roots.erase(it);
+        index = std::clamp(index, 0, static_cast<int>(roots.size()));
+        roots.insert(roots.begin() + index, gameObject());
+    }
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+
+Transform* Transform::Find(const std::string& path) const {
+    auto slash = path.find('/');
+    std::string head = path.substr(0, slash);
+    for (Transform* c : children_) {
+        if (c->gameObject()->name != head) continue;
+        if (slash == std::string::npos) return c;
+        if (Transform* r = c->Find(path.substr(slash + 1))) return r;
+    }
+    return nullptr;
+}
+
+bool Transform::IsChildOf(const Transform* other) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == other) return true;
+    return false;
+}
+
+void Transform::DetachChildren() {
+    auto kids = children_;
+    for (Transform* c : kids) c->SetParent(nullptr, true);
+}
+
+void Transform::Detach() {
+    GameObject* go = gameObject();
+    if (parent_) {
+        auto& list = parent_->children_;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        parent_ = nullptr;
+    } else if (go->scene_) {
+        auto& roots = go->scene_->roots_;
+        roots.erase(std::remove(roots.begin(), roots.end(), go), roots.end());
+    }
+    go->scene_ = nullptr;
+}
+
+void Transform::AttachTo(Transform* parent, int index) {
+    GameObject* go = gameObject();
+    if (parent) {
+        parent_ = parent;
+        auto& list = parent->children_;
+        if (index < 0 || index > static_cast<int>(list.size())) index = static_cast<int>(list.size());
+        list.insert(list.begin() + index, this);
+        go->scene_ = nullptr;
+    } else {
+        Scene* s = go->scene_;
+        if (!s) s = World::Get().EnsureActiveScene();
+        World::Get().AddRoot(s, go);
+    }
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_) return;
+    GameObject* go = gameObject();
+    if (parent && parent->IsChildOf(this)) {
+        Log::Error("Cannot make '" + go->name + "' a child of its own descendant.");
+        return;
+    }
+    if (parent && parent->gameObject()->isTemplate_ != go->isTemplate_ && go->isTemplate_) {
+        Log::Error("Cannot move a template into a scene.");
+        return;
+    }
+    bool was = go->activeInHierarchy();
+    Vector3 wp = position();
+    Quaternion wr = rotation();
+    Vector3 ws = lossyScale();
+    Scene* scene = go->scene();
+    Detach();
+    if (!parent) go->scene_ = scene;  // a new root stays in the scene it was in
+    AttachTo(parent, -1);
+    if (worldPositionStays) {
+        localPosition_ = parent_ ? parent_->InverseTransformPoint(wp) : wp;
+        localRotation_ = parent_ ? (Quaternion::Inverse(parent_->rotation()) * wr).normalized() : wr;
+        Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
+        localScale_ = InvScale(ps, ws);
+    }
+    Touch();
+    OnParentChanged();
+    bool now = go->activeInHierarchy();
+    auto& w = World::Get();
+    if (!was && now)
+        w.Activate(go);
+    else if (was && !now)
+        w.Deactivate(go);
+}
+
+// ---------------------------------------------------------------- RectTransform
+
+namespace {
+Rect ParentRect(const Transform* t) {
+    if (auto* p = dynamic_cast<const RectTransform*>(t->parent())) return p->rect();
+    return Rect(0, 0, 0, 0);
+}
+}  // namespace
+
+Rect RectTransform::rect() const {
+    Rect pr = ParentRect(this);
+    float w = pr.width * (anchorMax.x - anchorMin.x) + sizeDelta.x;
+    float h = pr.height * (anchorMax.y - anchorMin.y) + sizeDelta.y;
+    return Rect(-pivot.x * w, -pivot.y * h, w, h);
+}
+
+Vector2 RectTransform::AnchorReference() const {
+    Rect pr = ParentRect(this);
+    // The anchors' rectangle in the parent's local space; the reference point sits at the pivot within it.
+    float ax = pr.x + pr.width * (anchorMin.x + (anchorMax.x - anchorMin.x) * pivot.x);
+    float ay = pr.y + pr.height * (anchorMin.y + (anchorMax.y - anchorMin.y) * pivot.y);
+    return {ax, ay};
+}
+
+Vector2 RectTransform::anchoredPosition() const {
+    Vector2 ref = AnchorReference();
+    Vector3 lp = localPosition();
+    return {lp.x - ref.x, lp.y - ref.y};
+}
+
+void RectTransform::SetAnchoredPosition(const Vector2& p) {
+    Vector2 ref = AnchorReference();
+    Vector3 lp = localPosition();
+    SetLocalPosition(Vector3(ref.x + p.x, ref.y + p.y, lp.z));
+}
+
+Vector3 RectTransform::anchoredPosition3D() const {
+    Vector2 a = anchoredPosition();
+    return {a.x, a.y, localPosition().z};
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
+    Rect pr = ParentRect(this);
+    if (axis == 0)
+        sizeDelta.x = size - pr.width * (anchorMax.x - anchorMin.x);
+    else
+        sizeDelta.y = size - pr.height * (anchorMax.y - anchorMin.y);
+}
+
+void RectTransform::GetWorldCorners(Vector3 out[4]) const {
+    Rect r = rect();
+    out[0] = TransformPoint(Vector3(r.xMin(), r.yMin(), 0));
+    out[1] = TransformPoint(Vector3(r.xMin(), r.yMax(), 0));
+    out[2] = TransformPoint(Vector3(r.xMax(), r.yMax(), 0));
+    out[3] = TransformPoint(Vector3(r.xMax(), r.yMin(), 0));
+}
+
+Rect RectTransform::WorldRect() const {
+    Vector3 c[4];
+    GetWorldCorners(c);
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (int i = 1; i < 4; ++i) {
+        x0 = std::min(x0, c[i].x);
+        x1 = std::max(x1, c[i].x);
+        y0 = std::min(y0, c[i].y);
+        y1 = std::max(y1, c[i].y);
+    }
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}

@@ -1,0 +1,92 @@
+#pragma once
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+struct Mathf {
+    static constexpr float PI = 3.14159265358979f;
+    static constexpr float Deg2Rad = PI / 180.0f;
+    static constexpr float Rad2Deg = 180.0f / PI;
+    static constexpr float Epsilon = 1.401298e-45f;
+    static constexpr float Infinity = std::numeric_limits<float>::infinity();
+
+    static float Abs(float v) { return std::fabs(v); }
+    static int Abs(int v) { return v < 0 ? -v : v; }
+    static float Min(float a, float b) { return a < b ? a : b; }
+    static float Max(float a, float b) { return a > b ? a : b; }
+    static int Min(int a, int b) { return a < b ? a : b; }
+    static int Max(int a, int b) { return a > b ? a : b; }
+    static float Sign(float v) { return v >= 0 ? 1.0f : -1.0f; }
+    static float Sqrt(float v) { return std::sqrt(v); }
+    static float Pow(float a, float b) { return std::pow(a, b); }
+    static float Sin(float v) { return std::sin(v); }
+    static float Cos(float v) { return std::cos(v); }
+    static float Atan2(float y, float x) { return std::atan2(y, x); }
+    static float Floor(float v) { return std::floor(v); }
+    static float Ceil(float v) { return std::ceil(v); }
+    // Halves go to the even neighbour, as the platform's rounding does.
+    static float Round(float v) { return std::nearbyint(v); }
+    static int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
+    static int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
+    static int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
+    static float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
+    static int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+    static float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
+    static float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+    static float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+    static float InverseLerp(float a, float b, float v) { return a != b ? Clamp01((v - a) / (b - a)) : 0.0f; }
+    static float MoveTowards(float current, float target, float maxDelta) {
+        if (Abs(target - current) <= maxDelta) return target;
+        return current + Sign(target - current) * maxDelta;
+    }
+    static float Repeat(float t, float length) { return Clamp(t - std::floor(t / length) * length, 0.0f, length); }
+    static float PingPong(float t, float length) {
+        t = Repeat(t, length * 2.0f);
+        return length - Abs(t - length);
+    }
+    static float DeltaAngle(float current, float target) {
+        float d = Repeat(target - current, 360.0f);
+        if (d > 180.0f) d -= 360.0f;
+        return d;
+    }
+    static float LerpAngle(float a, float b, float t) {
+        float d = Repeat(b - a, 360.0f);
+        if (d > 180.0f) d -= 360.0f;
+        return a + d * Clamp01(t);
+    }
+    static float MoveTowardsAngle(float current, float target, float maxDelta) {
+        float d = DeltaAngle(current, target);
+        if (-maxDelta < d && d < maxDelta) return target;
+        return MoveTowards(current, current + d, maxDelta);
+    }
+    static bool Approximately(float a, float b) {
+        return Abs(b - a) < Max(1e-6f * Max(Abs(a), Abs(b)), Epsilon * 8.0f);
+    }
+    static float SmoothStep(float from, float to, float t) {
+        t = Clamp01(t);
+        t = -2.0f * t * t * t + 3.0f * t * t;
+        return to * t + from * (1.0f - t);
+    }
+    // Critically damped spring toward target; velocity is carried between calls.
+    static float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime,
+                            float maxSpeed = Infinity) {
+        smoothTime = Max(0.0001f, smoothTime);
+        float omega = 2.0f / smoothTime;
+        float x = omega * deltaTime;
+        float exp = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+        float change = current - target;
+        float originalTo = target;
+        float maxChange = maxSpeed * smoothTime;
+        change = Clamp(change, -maxChange, maxChange);
+        target = current - change;
+        float temp = (velocity + omega * change) * deltaTime;
+        velocity = (velocity - omega * temp) * exp;
+        float output = target + (change + temp) * exp;
+        if ((originalTo - current > 0.0f) == (output > originalTo)) {
+            output = originalTo;
+            velocity = deltaTime > 0 ? (output - originalTo) / deltaTime : 0.0f;
+        }
+        return output;
+    }
+};

@@ -183,7 +183,7 @@ Scene* GameObject::scene() const {
 
 bool GameObject::activeInHierarchy() const {
     for (const GameObject* g = this;;) {
-        if (!g->activeSelf_ || g->isTemplate_ || g->constructing_ || g->destroying_) return false;
+        if (!g->activeSelf_ || g->isTemplate_ || g->constructing_) return false;
         Transform* p = g->transform_->parent();
         if (!p) return !(g->scene_ && g->scene_->building_) && g->scene_ != nullptr;
         g = p->gameObject_;

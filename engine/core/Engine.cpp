@@ -93,6 +93,16 @@ void Engine::AddResetHandler(std::string name, Hook handler) {
     w.resetHandlers.emplace_back(std::move(name), std::move(handler));
 }
 
+void Engine::AddShutdownHandler(std::string name, Hook handler) {
+    auto& w = World::Get();
+    for (auto& h : w.shutdownHandlers)
+        if (h.first == name) {
+            h.second = std::move(handler);
+            return;
+        }
+    w.shutdownHandlers.emplace_back(std::move(name), std::move(handler));
+}
+
 void Engine::Shutdown() {
     auto& w = World::Get();
     if (w.quitting) return;
@@ -109,6 +119,8 @@ void Engine::Shutdown() {
         for (auto& h : handles)
             if (GameObject* g = h.get()) w.DestroyNow(g);
     }
+    auto handlers = w.shutdownHandlers;
+    for (auto& [name, h] : handlers) Guard(name.c_str(), h);
 }
 
 void Engine::Reset() {

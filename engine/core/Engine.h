@@ -34,7 +34,9 @@ public:
     // Module state to clear when the world is reset.
     static void AddResetHandler(std::string name, Hook handler);
 
-    // Ends the run: application quit notices, then every object destroyed.
+    // Work to finish after the last object is gone (flushing settings to disk).
+    static void AddShutdownHandler(std::string name, Hook handler);
+    // Ends the run: application quit notices, then every object destroyed, then the shutdown handlers.
     static void Shutdown();
     // Destroys everything and returns the engine to its first state (tests).
     static void Reset();

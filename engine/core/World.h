@@ -72,6 +72,7 @@ struct World {
     std::vector<HookEntry> hooks;
     int hookSeq = 0;
     std::vector<std::pair<std::string, Engine::Hook>> resetHandlers;
+    std::vector<std::pair<std::string, Engine::Hook>> shutdownHandlers;
     std::vector<SceneEntry> registry;
 
     // Lifecycle.

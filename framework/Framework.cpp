@@ -1,0 +1,1 @@
+// The game's shared machinery lives in this folder.

@@ -12,7 +12,9 @@
 namespace {
 // The shortest cycle, so a looping system of no duration cannot spin.
 constexpr float kMinDuration = 0.05f;
-}
+// A particle is dead this close to the end of its life, so frame steps that add up to it land on it.
+constexpr float kLifeSlack = 1e-5f;
+}  // namespace
 
 ParticleSystem::~ParticleSystem() = default;
 
@@ -177,7 +179,7 @@ void ParticleSystem::Simulate(float scaledDelta, float unscaledDelta) {
             p.position += p.velocity * dt;
         }
         particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
-                                        [](const Particle& p) { return p.remainingLifetime <= 0; }),
+                                        [](const Particle& p) { return p.remainingLifetime <= kLifeSlack; }),
                          particles_.end());
         if (state_ == State::Playing && emitting_) {
             float duration = std::max(kMinDuration, main.duration);

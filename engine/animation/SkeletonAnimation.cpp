@@ -73,14 +73,16 @@ void SkeletonAnimation::Advance(float scaledDelta, float unscaledDelta) {
     if (!playing_) return;
     float scale = std::isfinite(timeScale) ? std::max(0.0f, timeScale) : 0.0f;
     elapsed_ += (unscaledTime ? unscaledDelta : scaledDelta) * scale;
-    if (elapsed_ + 1e-5f < duration_) return;
-    std::string name = current_;
-    if (currentLoop_ && duration_ > 0) {
-        elapsed_ = std::fmod(elapsed_, duration_);
-    } else {
-        elapsed_ = duration_;
-        playing_ = false;
+    // Every end reached this step, each with its notice (a long step may pass several cycle ends).
+    for (int guard = 0; playing_ && elapsed_ + 1e-5f >= duration_ && guard < 16; ++guard) {
+        std::string name = current_;
+        if (currentLoop_ && duration_ > 0) {
+            elapsed_ = std::max(0.0f, elapsed_ - duration_);
+        } else {
+            elapsed_ = duration_;
+            playing_ = false;
+        }
+        ++completed_;
+        Engine::Guard("SkeletonAnimation.Complete", [&] { Complete.Invoke(name); });
     }
-    ++completed_;
-    Engine::Guard("SkeletonAnimation.Complete", [&] { Complete.Invoke(name); });
 }

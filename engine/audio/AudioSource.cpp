@@ -281,8 +281,7 @@ void AudioSource::Advance(float unscaledDelta, float scaledDelta) {
         time_ += step;
         if (time_ >= len - kEndSlack) {
             if (loop && len > 0) {
-                time_ = std::fmod(time_, len);
-                if (time_ >= len - kEndSlack) time_ = 0;
+                time_ = std::fmod(std::max(0.0f, time_ - len), len);
             } else if (!loop) {
                 Emit(AudioEventKind::End, main_.id, main_.clip.get(), effectiveVolume(), false, len);
                 state_ = State::Stopped;

@@ -35,7 +35,7 @@ void EnsureModule() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    Engine::AddHook(FramePhase::Animation, "animation", [] {
+    Engine::AddHook(FramePhase::Animation, "engine.animation.step", [] {
         float dt = Time::deltaTime();
         float unscaled = Time::unscaledDeltaTime();
         for (auto& h : Animators().Snapshot())
@@ -45,14 +45,14 @@ void EnsureModule() {
         for (auto& h : Skeletons().Snapshot())
             if (SkeletonAnimation* s = h.get()) s->Advance(dt, unscaled);
     });
-    Engine::AddHook(FramePhase::Constraints, "constraints", [] {
+    Engine::AddHook(FramePhase::Constraints, "engine.animation.constraints", [] {
         for (auto& h : Constraints().Snapshot())
             if (Constraint* c = h.get(); c && c->isActiveAndEnabled()) c->Evaluate();
         float now = Time::time();
         for (auto& h : Trails().Snapshot())
             if (TrailRenderer* t = h.get(); t && t->isActiveAndEnabled()) t->Sample(now);
     });
-    Engine::AddResetHandler("animation", [] {
+    Engine::AddResetHandler("engine.animation", [] {
         Animators().Clear();
         Particles().Clear();
         Skeletons().Clear();

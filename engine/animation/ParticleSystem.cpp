@@ -46,7 +46,7 @@ void ParticleSystem::PlaySelf() {
     if (state_ == State::Paused) {
         State was = beforePause_;
         state_ = State::Playing;
-        if (was == State::Playing && emitting_) return;
+        if (was == State::Playing) return;  // goes on as it was
     } else if (state_ == State::Playing && emitting_) {
         return;
     }

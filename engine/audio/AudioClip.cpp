@@ -19,7 +19,7 @@ void EnsureReset() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    Engine::AddResetHandler("audio-clips", [] { Clips().clear(); });
+    Engine::AddResetHandler("engine.audio.clips", [] { Clips().clear(); });
 }
 }  // namespace
 

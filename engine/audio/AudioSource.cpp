@@ -34,14 +34,14 @@ void EnsureModule() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    Engine::AddHook(FramePhase::BeginFrame, "audio", [] {
+    Engine::AddHook(FramePhase::BeginFrame, "engine.audio.sources", [] {
         auto snapshot = S().sources;
         float unscaled = Time::unscaledDeltaTime();
         float scaled = Time::deltaTime();
         for (auto& h : snapshot)
             if (AudioSource* s = h.get()) s->Advance(unscaled, scaled);
     });
-    Engine::AddResetHandler("audio", [] {
+    Engine::AddResetHandler("engine.audio", [] {
         auto& s = S();
         s.sources.clear();
         s.master = 1;
@@ -104,6 +104,7 @@ void AudioOutput::Submit(const AudioEvent& event) {
 float AudioListener::volume() { return S().master; }
 
 void AudioListener::setVolume(float value) {
+    EnsureModule();
     if (std::isnan(value)) {
         Log::Warning("AudioListener: refused a volume that is not a number");
         return;

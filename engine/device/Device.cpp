@@ -25,7 +25,7 @@ void EnsureReset() {
     static bool registered = false;
     if (registered) return;
     registered = true;
-    Engine::AddResetHandler("device", [] {
+    Engine::AddResetHandler("engine.device", [] {
         auto& s = S();
         auto cache = std::move(s.cache);
         auto openers = std::move(s.openers);

@@ -10,6 +10,7 @@
 // Stopped notice: when the system stops for good (a non-looping system at its end, or after Stop) and its
 // last particle has died, OnParticleSystemStopped() is called once on every MonoBehaviour of its object
 // (main.stopAction == Callback; Disable and Destroy act on the object instead).
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/Component.h"

@@ -2,6 +2,7 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
+#include <fmt/format.h>
 
 #include <cmath>
 #include <cstdarg>
@@ -173,8 +174,7 @@ bool BuildTileData(const std::vector<NavBox>& boxes, const NavBuildSettings& s, 
     rcCalcBounds(soup.verts.data(), nverts, cfg.bmin, cfg.bmax);
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if (static_cast<long>(cfg.width) * cfg.height > kMaxCells) {
-        error = "the level is too large for cell size " + std::to_string(cfg.cs) + " (" + std::to_string(cfg.width) +
-                " x " + std::to_string(cfg.height) + " cells)";
+        error = fmt::format("the level is too large for cell size {:g} ({} x {} cells)", cfg.cs, cfg.width, cfg.height);
         return false;
     }
 
@@ -208,8 +208,8 @@ bool BuildTileData(const std::vector<NavBox>& boxes, const NavBuildSettings& s, 
     PolyMesh pmesh(rcAllocPolyMesh());
     if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) return fail("could not build polygons");
     if (pmesh->npolys == 0) {
-        error = "no walkable area is left for an agent of radius " + std::to_string(s.agentRadius) + " and height " +
-                std::to_string(s.agentHeight);
+        error = fmt::format("no walkable area is left for an agent of radius {:g} and height {:g}", s.agentRadius,
+                            s.agentHeight);
         return false;
     }
     Detail dmesh(rcAllocPolyMeshDetail());
@@ -245,8 +245,7 @@ bool BuildTileData(const std::vector<NavBox>& boxes, const NavBuildSettings& s, 
     params.ch = cfg.ch;
     params.buildBvTree = true;
     if (!dtCreateNavMeshData(&params, data, size)) {
-        error = "could not pack the mesh (" + std::to_string(pmesh->nverts) + " vertices, " +
-                std::to_string(pmesh->npolys) + " polygons)";
+        error = fmt::format("could not pack the mesh ({} vertices, {} polygons)", pmesh->nverts, pmesh->npolys);
         return false;
     }
     *polygons = pmesh->npolys;

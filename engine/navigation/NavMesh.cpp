@@ -65,8 +65,8 @@ bool NavMesh::CalculatePath(const Vector3& from, const Vector3& to, int areaMask
     float verts[engine::nav::kMaxPathPolys * 3];
     int n = 0;
     float a[3] = {start.x, start.y, start.z}, b[3] = {last.x, last.y, last.z};
-    if (dtStatusFailed(sys.query()->findStraightPath(a, b, polys.data(), static_cast<int>(polys.size()), verts,
-                                                      nullptr, nullptr, &n, engine::nav::kMaxPathPolys)) ||
+    if (dtStatusFailed(sys.query()->findStraightPath(a, b, polys.data(), static_cast<int>(polys.size()), verts, nullptr,
+                                                     nullptr, &n, engine::nav::kMaxPathPolys)) ||
         n == 0)
         return false;
     for (int i = 0; i < n; ++i) path.corners.push_back(sys.Surface({verts[3 * i], verts[3 * i + 1], verts[3 * i + 2]}));

@@ -52,9 +52,7 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     return NavSystem::Get().Plan(this, target);
 }
 
-Vector3 NavMeshAgent::destination() const {
-    return state_->requestActive ? state_->requested : nextPosition();
-}
+Vector3 NavMeshAgent::destination() const { return state_->requestActive ? state_->requested : nextPosition(); }
 
 void NavMeshAgent::ResetPath() {
     if (!RequireOnMesh("ResetPath")) return;
@@ -102,9 +100,7 @@ float NavMeshAgent::remainingDistance() const {
     return state_->hasPath ? state_->remaining : 0.0f;
 }
 
-const std::vector<Vector3>& NavMeshAgent::pathCorners() const {
-    return isOnNavMesh() ? state_->corners : NoCorners();
-}
+const std::vector<Vector3>& NavMeshAgent::pathCorners() const { return isOnNavMesh() ? state_->corners : NoCorners(); }
 
 Vector3 NavMeshAgent::velocity() const { return isOnNavMesh() ? state_->velocity : Vector3::zero(); }
 

@@ -18,9 +18,9 @@ public:
     ~NavMeshAgent() override;
 
     // Read every frame, so changes apply at once.
-    float speed = 3.5f;          // units per second
-    float acceleration = 8.0f;   // units per second squared
-    float angularSpeed = 120.0f; // degrees per second
+    float speed = 3.5f;           // units per second
+    float acceleration = 8.0f;    // units per second squared
+    float angularSpeed = 120.0f;  // degrees per second
     float stoppingDistance = 0.0f;
     float radius = 0.5f;
     float height = 2.0f;

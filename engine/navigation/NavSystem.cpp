@@ -1,6 +1,7 @@
 #include "engine/navigation/NavSystem.h"
 
 #include <DetourCommon.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
@@ -35,8 +36,7 @@ NavBuildSettings Sanitize(const NavBuildSettings& in) {
     NavBuildSettings out = in;
     auto check = [](float& v, float fallback, bool ok, const char* name) {
         if (ok) return;
-        Log::Warning(std::string("NavMesh: ") + name + " " + std::to_string(v) + " is not usable; using " +
-                     std::to_string(fallback));
+        Log::Warning(fmt::format("NavMesh: {} {:g} is not usable; using {:g}", name, v, fallback));
         v = fallback;
     };
     auto fin = [](float v) { return std::isfinite(v); };
@@ -58,13 +58,13 @@ std::vector<NavBox> SanitizeBoxes(const std::vector<NavBox>& in) {
         NavBox b = in[i];
         if (!Finite(b.center) || !Finite(b.size) || !Finite(b.rotation) || b.size.x <= 0 || b.size.y <= 0 ||
             b.size.z <= 0) {
-            Log::Warning("NavMesh: box " + std::to_string(i) + " (centre " + b.center.ToString() + ", size " +
-                         b.size.ToString() + ") is not a usable box; left out");
+            Log::Warning(fmt::format("NavMesh: box {} (centre {}, size {}) is not a usable box; left out", i,
+                                     b.center.ToString(), b.size.ToString()));
             continue;
         }
         float len = std::sqrt(Quaternion::Dot(b.rotation, b.rotation));
         if (len < 1e-6f) {
-            Log::Warning("NavMesh: box " + std::to_string(i) + " has no rotation; using none");
+            Log::Warning(fmt::format("NavMesh: box {} has no rotation; using none", i));
             b.rotation = Quaternion::identity();
         } else {
             b.rotation = b.rotation.normalized();
@@ -112,7 +112,7 @@ bool NavSystem::Build(const std::vector<NavBox>& boxes, const NavBuildSettings& 
     int size = 0, polygons = 0;
     std::string error;
     if (!BuildTileData(clean, s, &data, &size, &polygons, error)) {
-        Log::Error("NavMesh build failed: " + error + " (" + std::to_string(clean.size()) + " boxes)");
+        Log::Error(fmt::format("NavMesh build failed: {} ({} boxes)", error, clean.size()));
         return false;
     }
     std::unique_ptr<dtNavMesh, MeshDeleter> mesh(dtAllocNavMesh());
@@ -184,8 +184,8 @@ bool NavSystem::FindNearest(const Vector3& p, const Vector3& halfExtents, const 
 }
 
 NavMeshPathStatus NavSystem::FindPath(dtPolyRef startRef, const Vector3& startPos, dtPolyRef endRef,
-                                      const Vector3& endPos, const dtQueryFilter& filter,
-                                      std::vector<dtPolyRef>& polys, Vector3& end) {
+                                      const Vector3& endPos, const dtQueryFilter& filter, std::vector<dtPolyRef>& polys,
+                                      Vector3& end) {
     polys.assign(kMaxPathPolys, 0);
     int n = 0;
     float s[3] = {startPos.x, startPos.y, startPos.z}, e[3] = {endPos.x, endPos.y, endPos.z};
@@ -211,7 +211,7 @@ void NavSystem::MakeCrowd(int capacity) {
     for (NavMeshAgent* a : agents_) maxRadius = std::max(maxRadius, Sane(a->radius, 0.5f, 0));
     std::unique_ptr<dtCrowd, CrowdDeleter> crowd(dtAllocCrowd());
     if (!crowd || !crowd->init(capacity, std::max(maxRadius, 0.1f), mesh_.get())) {
-        Log::Error("NavMesh: could not make room for " + std::to_string(capacity) + " agents");
+        Log::Error(fmt::format("NavMesh: could not make room for {} agents", capacity));
         return;
     }
     // Medium avoidance quality: adaptive sampling, two rings of five, two refinements.
@@ -417,7 +417,9 @@ void NavSystem::Follow(NavMeshAgent* a, float dt) {
             st.corridor.optimizePathVisibility(n, Sane(a->radius, 0.5f, 0) * 30.0f, query_.get(), &allFilter_);
         }
         RefreshCorners(a);
-        if (st.remaining <= kArrived) {
+        // Without braking the agent passes its destination at speed: done once it would within the frame.
+        float reach = a->autoBraking ? kArrived : std::max(kArrived, st.velocity.magnitude() * dt);
+        if (st.remaining <= reach) {
             st.hasPath = false;
             st.corners.clear();
             st.remaining = 0;
@@ -444,7 +446,8 @@ void NavSystem::Update() {
         AgentState& st = *a->state_;
         Transform* t = a->transform();
         if (st.crowdIndex >= 0) {
-            if (a->updatePosition_ && st.wroteTransform && Vector3::Distance(t->position(), st.lastWritten) > kMovedByOthers) {
+            if (a->updatePosition_ && st.wroteTransform &&
+                Vector3::Distance(t->position(), st.lastWritten) > kMovedByOthers) {
                 if (!Place(a, t->position() - Vector3(0, a->baseOffset, 0), true)) Detach(a);
             }
         } else if (!st.failedAttach || st.failedAttachVersion != t->version()) {

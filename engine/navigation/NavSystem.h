@@ -34,7 +34,7 @@ struct AgentState {
     AgentState() { corridor.init(kMaxPathPolys); }
     int crowdIndex = -1;  // slot in the crowd; -1 while off the mesh
     dtPathCorridor corridor;
-    Vector3 pos;          // foot position on the mesh
+    Vector3 pos;  // foot position on the mesh
     Vector3 velocity;
     Vector3 desiredVelocity;
     bool hasPath = false;        // a path is being followed
@@ -44,7 +44,7 @@ struct AgentState {
     NavMeshPathStatus status = NavMeshPathStatus::PathComplete;
     std::vector<Vector3> corners;  // from pos to target
     float remaining = 0;
-    Vector3 lastWritten;           // transform position this module last wrote
+    Vector3 lastWritten;  // transform position this module last wrote
     bool wroteTransform = false;
     uint64_t failedAttachVersion = 0;  // transform version at the last failed placement
     bool failedAttach = false;

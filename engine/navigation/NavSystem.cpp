@@ -105,6 +105,10 @@ Vector3 NavSystem::DestinationExtents() const { return {5.0f, 5.0f, 5.0f}; }
 bool NavSystem::Build(const std::vector<NavBox>& boxes, const NavBuildSettings& settings) {
     NavBuildSettings s = Sanitize(settings);
     std::vector<NavBox> clean = SanitizeBoxes(boxes);
+    // Where each agent stands: its simulated point if it was on the old mesh (its transform may not follow).
+    std::vector<Vector3> feet;
+    for (NavMeshAgent* a : agents_)
+        feet.push_back(a->isOnNavMesh() ? a->state_->pos : a->transform()->position() - Vector3(0, a->baseOffset, 0));
     Clear();
     settings_ = s;
 
@@ -134,12 +138,10 @@ bool NavSystem::Build(const std::vector<NavBox>& boxes, const NavBuildSettings& 
     MakeCrowd(std::max(kInitialCrowd, static_cast<int>(agents_.size()) * 2));
 
     // Agents re-attach where they stand, with no path: the new level is a fresh start.
-    for (NavMeshAgent* a : agents_) {
+    for (size_t i = 0; i < agents_.size(); ++i) {
+        NavMeshAgent* a = agents_[i];
         AgentState& st = *a->state_;
-        Vector3 foot = st.wroteTransform && !a->updatePosition_
-                           ? st.pos
-                           : a->transform()->position() - Vector3(0, a->baseOffset, 0);
-        if (!Place(a, foot, false)) {
+        if (!Place(a, feet[i], false)) {
             st.failedAttach = true;
             st.failedAttachVersion = a->transform()->version();
         }

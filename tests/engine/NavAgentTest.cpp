@@ -190,6 +190,19 @@ TEST_F(NavAgentTest, CrossingAgentsKeepApart) {
     }
 }
 
+TEST_F(NavAgentTest, AHundredAgentsAllWalk) {
+    std::vector<NavMeshAgent*> agents;
+    for (int i = 0; i < 100; ++i) {
+        Vector3 at(-18.0f + 1.6f * static_cast<float>(i % 10), 0, -18.0f + 1.6f * static_cast<float>(i / 10));
+        agents.push_back(Spawn(at));
+        ASSERT_TRUE(agents.back()->isOnNavMesh()) << i;
+        ASSERT_TRUE(agents.back()->SetDestination(at + Vector3(0, 0, 1)));
+    }
+    ASSERT_TRUE(Engine::StepUntil(
+        [&] { return std::none_of(agents.begin(), agents.end(), [](auto* a) { return a->hasPath(); }); }, 300));
+    for (size_t i = 0; i < agents.size(); ++i) EXPECT_TRUE(agents[i]->isOnNavMesh()) << i;
+}
+
 TEST_F(NavAgentTest, AnAgentOffTheMeshAnswersFalseAndWarnsOnce) {
     NavMeshAgent* a = Spawn({60, 0, 60}, "stray");  // far from any floor
     EXPECT_FALSE(a->isOnNavMesh());

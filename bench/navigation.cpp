@@ -7,7 +7,7 @@
 
 namespace {
 
-// A 40 x 40 floor, border walls and 26 crates and wall pieces scattered over it: 30 boxes besides the floor.
+// A 40 x 40 floor, border walls and 26 crates and wall stubs scattered over it: 30 boxes besides the floor.
 std::vector<NavBox> Level() {
     std::vector<NavBox> m = {
         NavBox::Make({0, -0.5f, 0}, {40, 1, 40}),

@@ -5,7 +5,7 @@
 
 #include "engine/math/Math.h"
 
-// One piece of level geometry. Walkable boxes contribute their tops as floor; the rest only block.
+// A box of level geometry. Walkable boxes contribute their tops as floor; the rest only block.
 struct NavBox {
     Vector3 center;
     Vector3 size{1, 1, 1};  // full extents along the box's own axes

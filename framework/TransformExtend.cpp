@@ -73,7 +73,8 @@ Transform* TransformExtend::SetScaleZ(Transform* t, float z) {
 
 Vector3 TransformExtend::GetLocalRotation(const Transform* t) {
     Vector3 e = t->localEulerAngles();
-    if (e.z > 180.0f) e.z -= 360.0f;
+    // Angles read back from a rotation carry float noise: 180 may read 180.00002.
+    if (e.z > 180.0f + 1e-3f) e.z -= 360.0f;
     return e;
 }
 

@@ -1,7 +1,65 @@
-#include "engine/core/Core.h"
+// The shooter program: parses the command line, registers the scenes and runs the frame loop.
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 
-int main() {
-    Engine::Step();
+#include "app/Options.h"
+#include "engine/core/Core.h"
+#include "engine/storage/Files.h"
+#include "scenes/Scenes.h"
+
+namespace {
+volatile std::sig_atomic_t stopSignal = 0;
+void OnSignal(int) { stopSignal = 1; }
+
+// Without --frames a headless run ends after this many frames (a minute of game time).
+constexpr int64_t kDefaultHeadlessFrames = 3600;
+constexpr float kFrameDelta = 1.0f / 60.0f;
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto options = ParseOptions(argc, argv, error);
+    if (!options) {
+        std::fprintf(stderr, "shooter: %s\n\n%s", error.c_str(), UsageText());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    bool hasDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    bool headless = options->headless || !hasDisplay;
+
+    if (!options->dataDir.empty()) {
+        if (!Files::EnsureDirectory(options->dataDir)) {
+            std::fprintf(stderr, "shooter: cannot use data folder '%s': %s\n", options->dataDir.c_str(),
+                         Files::LastError().c_str());
+            return 2;
+        }
+        Paths::SetPersistentDataPath(options->dataDir);
+    }
+    Random::InitState(options->seedGiven ? options->seed
+                                         : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    scenes::RegisterAll();
+    if (!SceneManager::LoadScene(scenes::FirstScene())) return 1;
+
+    int64_t limit = options->frames ? *options->frames : (headless ? kDefaultHeadlessFrames : -1);
+    auto next = std::chrono::steady_clock::now();
+    for (int64_t frame = 0; limit < 0 || frame < limit; ++frame) {
+        if (stopSignal || Application::quitRequested()) break;
+        Engine::Step(kFrameDelta);
+        if (!headless) {
+            next += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(next);
+        }
+    }
     Engine::Shutdown();
-    return 0;
+    return Application::exitCode();
 }

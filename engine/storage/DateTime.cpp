@@ -12,19 +12,21 @@ namespace {
 std::mutex nowMutex;
 std::optional<DateTime> nowOverride;
 
-// Days since 0001-01-01 for a proleptic Gregorian date.
+// Days between 0001-01-01 and 1970-01-01.
+constexpr int64_t kEpochDays = 719162;
+
+// Days since 0001-01-01 of a proleptic Gregorian date (civil-day arithmetic relative to 1970).
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
     y -= m <= 2;
     const int64_t era = (y >= 0 ? y : y - 399) / 400;
     const unsigned yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
     const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    int64_t daysFrom0000 = era * 146097 + static_cast<int64_t>(doe) - 60;  // from 0000-03-01 shifted to 0000-01-01
-    return daysFrom0000 - 366;  // year 0 is a leap year of 366 days
+    return era * 146097 + static_cast<int64_t>(doe) - 719468 + kEpochDays;
 }
 
 void CivilFromDays(int64_t days, int& y, int& m, int& d) {
-    int64_t z = days + 366 + 60;
+    int64_t z = days - kEpochDays + 719468;
     const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
     const unsigned doe = static_cast<unsigned>(z - era * 146097);
     const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;

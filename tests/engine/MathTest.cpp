@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "tests/support/EngineTest.h"
+
+namespace {
+void ExpectNear(const Vector3& a, const Vector3& b, float eps = 1e-3f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+}  // namespace
+
+TEST(MathTest, EulerConventionYawTurnsForwardToRightAndReadsBackIn0To360) {
+    ExpectNear(Quaternion::Euler(0, 90, 0) * Vector3::forward(), Vector3::right());
+    ExpectNear(Quaternion::Euler(90, 0, 0) * Vector3::forward(), Vector3::down());
+    ExpectNear(Quaternion::Euler(0, 0, 90) * Vector3::right(), Vector3::up());
+    struct Case {
+        Vector3 in, out;
+    } cases[] = {
+        {{0, -90, 0}, {0, 270, 0}},   {{10, 20, 30}, {10, 20, 30}}, {{-10, 0, 0}, {350, 0, 0}},
+        {{0, 370, 0}, {0, 10, 0}},    {{30, 200, 300}, {30, 200, 300}},
+    };
+    for (auto& c : cases) ExpectNear(Quaternion::Euler(c.in).eulerAngles(), c.out, 2e-2f);
+}
+
+TEST(MathTest, LookRotationAndInverse) {
+    Quaternion q = Quaternion::LookRotation(Vector3(1, 0, 1));
+    ExpectNear(q * Vector3::forward(), Vector3(1, 0, 1).normalized());
+    EXPECT_NEAR(q.eulerAngles().y, 45.0f, 1e-3f);
+    ExpectNear(Quaternion::Inverse(q) * (q * Vector3(1, 2, 3)), Vector3(1, 2, 3));
+    EXPECT_EQ(Quaternion::LookRotation(Vector3::zero()), Quaternion::identity());
+}
+
+TEST(MathTest, DampingAndAngles) {
+    float v = 0, x = 0;
+    for (int i = 0; i < 600; ++i) x = Mathf::SmoothDamp(x, 10, v, 0.1f, 1.0f / 60);
+    EXPECT_NEAR(x, 10.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(Mathf::DeltaAngle(350, 10), 20);
+    EXPECT_FLOAT_EQ(Mathf::Repeat(-1, 360), 359);
+    EXPECT_EQ(Mathf::RoundToInt(2.5f), 2);  // to even, as the platform rounds
+}
+
+TEST(MathTest, ColourHexText) {
+    auto c = Color::ParseHtml("#FF8000");
+    ASSERT_TRUE(c);
+    EXPECT_EQ(Color::ToHtmlRGB(*c), "FF8000");
+    EXPECT_EQ(Color::ToHtmlRGBA(Color(1, 1, 1, 0.5f)), "FFFFFF80");
+    EXPECT_FALSE(Color::ParseHtml("#GG0000"));
+    EXPECT_FALSE(Color::ParseHtml("#12345"));
+    EXPECT_EQ(*Color::ParseHtml("red"), Color::red());
+}
+
+class TransformTest : public EngineTest {};
+
+TEST_F(TransformTest, WorldAndLocalThroughAScaledRotatedParent) {
+    auto* p = GameObject::Create("p");
+    p->transform()->SetPosition({10, 0, 0});
+    p->transform()->SetLocalEulerAngles({0, 90, 0});
+    p->transform()->SetLocalScale({2, 2, 2});
+    auto* c = GameObject::Create("c", p->transform());
+    c->transform()->SetLocalPosition({0, 0, 1});
+    ExpectNear(c->transform()->position(), {12, 0, 0});
+    ExpectNear(c->transform()->forward(), Vector3::right());
+    c->transform()->SetPosition({10, 4, 0});
+    ExpectNear(c->transform()->localPosition(), {0, 2, 0});
+    // Re-parenting keeps the world pose by default, not when asked.
+    c->transform()->SetParent(nullptr);
+    ExpectNear(c->transform()->position(), {10, 4, 0});
+    c->transform()->SetParent(p->transform(), false);
+    ExpectNear(c->transform()->localPosition(), {10, 4, 0});
+    EXPECT_EQ(p->transform()->GetChild(0), c->transform());
+}
+
+TEST_F(TransformTest, ChildOrderSiblingIndexAndFind) {
+    auto* p = GameObject::Create("p");
+    auto* a = GameObject::Create("a", p->transform());
+    auto* b = GameObject::Create("b", p->transform());
+    GameObject::Create("deep", b->transform());
+    EXPECT_EQ(b->transform()->GetSiblingIndex(), 1);
+    b->transform()->SetAsFirstSibling();
+    EXPECT_EQ(p->transform()->GetChild(0), b->transform());
+    EXPECT_EQ(a->transform()->GetSiblingIndex(), 1);
+    EXPECT_NE(p->transform()->Find("b/deep"), nullptr);
+    EXPECT_EQ(p->transform()->Find("a/deep"), nullptr);
+    EXPECT_EQ(GameObject::Find("p/b/deep")->name, "deep");
+    // A cycle is refused.
+    p->transform()->SetParent(b->transform());
+    EXPECT_EQ(p->transform()->parent(), nullptr);
+}
+
+TEST_F(TransformTest, LookAtAndRectAnchors) {
+    auto* g = GameObject::Create("g");
+    g->transform()->LookAt(Vector3(0, 0, -5));
+    ExpectNear(g->transform()->forward(), Vector3::back());
+    auto* canvas = GameObject::CreateUI("canvas");
+    auto* root = static_cast<RectTransform*>(canvas->transform());
+    root->sizeDelta = {1080, 1920};
+    auto* child = GameObject::CreateUI("child", root);
+    auto* rt = static_cast<RectTransform*>(child->transform());
+    rt->anchorMin = {0, 1};
+    rt->anchorMax = {0, 1};
+    rt->pivot = {0, 1};
+    rt->sizeDelta = {100, 50};
+    rt->SetAnchoredPosition({20, -30});
+    ExpectNear(rt->localPosition(), {-540 + 20, 960 - 30, 0});
+    EXPECT_NEAR(rt->anchoredPosition().x, 20, 1e-4f);
+    rt->anchorMax = {1, 1};
+    rt->sizeDelta = {-40, 50};
+    EXPECT_FLOAT_EQ(rt->rect().width, 1040);
+}

@@ -1,0 +1,566 @@
+// Reads a stream in two passes: the records into a table (checking each against the classes we know),
+// then the objects from the root down, resolving references. Nothing in the stream is trusted.
+#include <new>
+#include <unordered_map>
+
+#include "engine/storage/nrbf/Internal.h"
+#include "engine/storage/nrbf/Nrbf.h"
+
+namespace nrbf {
+namespace {
+
+using detail::TypeSpec;
+
+class Bytes {
+public:
+    explicit Bytes(std::string_view data) : data_(data) {}
+    size_t Left() const { return data_.size() - pos_; }
+    size_t Offset() const { return pos_; }
+    bool U8(uint8_t& v) {
+        if (Left() < 1) return false;
+        v = static_cast<uint8_t>(data_[pos_++]);
+        return true;
+    }
+    bool Raw(int size, uint64_t& v) {
+        if (Left() < static_cast<size_t>(size)) return false;
+        v = 0;
+        for (int i = 0; i < size; ++i) v |= static_cast<uint64_t>(static_cast<uint8_t>(data_[pos_ + i])) << (8 * i);
+        pos_ += size;
+        return true;
+    }
+    bool I32(int32_t& v) {
+        uint64_t b = 0;
+        if (!Raw(4, b)) return false;
+        v = static_cast<int32_t>(static_cast<uint32_t>(b));
+        return true;
+    }
+    bool Take(size_t n, std::string_view& out) {
+        if (Left() < n) return false;
+        out = data_.substr(pos_, n);
+        pos_ += n;
+        return true;
+    }
+
+private:
+    std::string_view data_;
+    size_t pos_ = 0;
+};
+
+class StreamReader final : public Binder {
+public:
+    StreamReader(const ClassDesc& root, std::string_view data) : root_(root), in_(data) {
+        // Text handed out may exceed the stream (one record can be referenced often), but not by much.
+        stringBudget_ = (size_t{1} << 20) + 16 * data.size();
+        arrayBudget_ = detail::MaxArrayItems + data.size();
+    }
+
+    std::shared_ptr<void> Run(std::string* error) {
+        std::shared_ptr<void> result = Parse() ? BindRoot() : nullptr;
+        if (!result && error) *error = error_.empty() ? "unreadable" : error_;
+        return result;
+    }
+
+    // ---- Binder ----
+    bool Fail(std::string message) override {
+        if (error_.empty()) error_ = std::move(message);
+        return false;
+    }
+
+    bool String(const Value& v, std::optional<std::string>& out) override {
+        if (v.IsNull()) {
+            out.reset();
+            return true;
+        }
+        Obj* o = Resolve(v);
+        if (!o) return false;
+        if (o->kind != Obj::Kind::String) return Fail("object " + std::to_string(v.id) + " is not a string");
+        if (o->raw.size() > stringBudget_) return Fail("more text than the stream can hold");
+        stringBudget_ -= o->raw.size();
+        out.emplace(o->raw);
+        return true;
+    }
+
+    bool ObjectInto(const Value& v, const ClassDesc& cls, void* target) override {
+        if (v.IsNull()) return Fail("a null where a " + cls.name + " is required");
+        Obj* o = ResolveClass(v, cls);
+        if (!o) return false;
+        if (o->state != Obj::State::Unbound) return Fail("object " + std::to_string(v.id) + " is used twice");
+        o->state = Obj::State::Owned;
+        return BindMembers(*o, target);
+    }
+
+    bool SharedObject(const Value& v, const ClassDesc& cls, std::shared_ptr<void>& out) override {
+        out.reset();
+        if (v.IsNull()) return true;
+        Obj* o = ResolveClass(v, cls);
+        if (!o) return false;
+        switch (o->state) {
+            case Obj::State::Shared: out = o->shared; return true;
+            case Obj::State::Binding: return Fail("object " + std::to_string(v.id) + " refers back to itself");
+            case Obj::State::Owned: return Fail("object " + std::to_string(v.id) + " is used twice");
+            case Obj::State::Unbound: break;
+        }
+        o->state = Obj::State::Binding;
+        std::shared_ptr<void> made = cls.make();
+        if (!BindMembers(*o, made.get())) return false;
+        o->state = Obj::State::Shared;
+        o->shared = made;
+        out = std::move(made);
+        return true;
+    }
+
+    bool Sequence(const Value& v, MemberKind kind, const ClassDesc& cls, std::vector<Value>& elements) override {
+        elements.clear();
+        if (v.IsNull()) return Fail("a null where a " + cls.name + " is required");
+        const Value* items = &v;
+        size_t size = 0;
+        bool sized = false;
+        if (kind == MemberKind::List) {
+            Obj* list = ResolveClass(v, cls);
+            if (!list || !Own(*list, v.id)) return false;
+            const Layout& layout = layouts_[list->layout];
+            items = nullptr;
+            for (size_t i = 0; i < layout.members.size(); ++i) {
+                const std::string& name = cls.members[layout.members[i]].name;
+                const Value& mv = values_[list->first + i];
+                if (name == "_items") items = &mv;
+                if (name == "_size") {
+                    int32_t s = PrimitiveCodec<int32_t>::FromBits(mv.bits);
+                    if (s < 0) return Fail("a list of negative size");
+                    size = static_cast<size_t>(s);
+                    sized = true;
+                }
+            }
+            if (!items || !sized) return Fail("a list without its items or size");
+            if (items->IsNull()) return size == 0 ? true : Fail("a list of " + std::to_string(size) + " without items");
+        }
+        const ClassDesc& element = kind == MemberKind::List ? cls.element() : cls;
+        Obj* array = Resolve(*items);
+        if (!array) return false;
+        if (array->kind != Obj::Kind::ObjectArray || array->cls != &element)
+            return Fail("object " + std::to_string(items->id) + " is not an array of " + element.name);
+        if (!Own(*array, items->id)) return false;
+        if (!sized) size = array->count;
+        if (size > array->count) return Fail("a list larger than its items");
+        elements.assign(values_.begin() + array->first, values_.begin() + array->first + size);
+        return true;
+    }
+
+    bool PrimitiveArray(const Value& v, PrimitiveType type, std::string_view& raw) override {
+        if (v.IsNull()) return Fail("a null where an array is required");
+        Obj* o = Resolve(v);
+        if (!o) return false;
+        if (o->kind != Obj::Kind::PrimitiveArray || o->primitive != type)
+            return Fail("object " + std::to_string(v.id) + " is not an array of the member's type");
+        if (!Own(*o, v.id)) return false;
+        raw = o->raw;
+        return true;
+    }
+
+private:
+    struct Layout {
+        const ClassDesc* cls = nullptr;
+        std::vector<int> members;  // index into cls->members, in stream order
+    };
+    struct Obj {
+        enum class Kind : uint8_t { Class, String, PrimitiveArray, ObjectArray };
+        explicit Obj(Kind k) : kind(k) {}
+        Kind kind;
+        enum class State : uint8_t { Unbound, Binding, Owned, Shared } state = State::Unbound;
+        PrimitiveType primitive = PrimitiveType::Null;
+        const ClassDesc* cls = nullptr;  // the object's class, or an array's element class
+        uint32_t layout = 0;
+        size_t first = 0, count = 0;     // values of a class or an object array
+        std::string_view raw;            // a string's bytes or a primitive array's
+        std::shared_ptr<void> shared;
+    };
+
+    // ---- first pass: records ----
+    bool Truncated() { return Fail("the data ends at byte " + std::to_string(in_.Offset()) + " before the message end"); }
+    bool Bad(const std::string& what) { return Fail(what + " at byte " + std::to_string(in_.Offset())); }
+
+    bool ReadText(std::string_view& out, size_t max) {
+        uint32_t n = 0;
+        for (int shift = 0;; shift += 7) {
+            uint8_t b = 0;
+            if (!in_.U8(b)) return Truncated();
+            if (shift == 28 && (b & 0xf8)) return Bad("a string length out of range");
+            n |= static_cast<uint32_t>(b & 0x7f) << shift;
+            if (!(b & 0x80)) break;
+        }
+        if (n > in_.Left()) return in_.Left() == 0 ? Truncated() : Bad("a string longer than the data left");
+        if (n > max) return Bad("a string too long");
+        in_.Take(n, out);
+        return true;
+    }
+
+    bool ReadId(int32_t& id) {
+        if (!in_.I32(id)) return Truncated();
+        if (id <= 0) return Bad("an object id that is not positive");
+        return true;
+    }
+
+    bool AddObject(int32_t id, Obj obj) {
+        if (!objects_.emplace(id, static_cast<uint32_t>(objs_.size())).second)
+            return Bad("object id " + std::to_string(id) + " used twice");
+        objs_.push_back(std::move(obj));
+        return true;
+    }
+
+    bool Parse() {
+        uint8_t type = 0;
+        if (!in_.U8(type)) return Truncated();
+        if (type != static_cast<uint8_t>(RecordType::SerializedStreamHeader)) return Fail("not a serialized object graph");
+        int32_t headerId = 0, major = 0, minor = 0;
+        if (!in_.I32(rootId_) || !in_.I32(headerId) || !in_.I32(major) || !in_.I32(minor)) return Truncated();
+        if (rootId_ <= 0 || major != MajorVersion || minor != MinorVersion) return Fail("an unknown stream header");
+
+        detail::Closure closure = detail::Reach(root_);
+        if (!closure.error.empty()) return Fail(closure.error);
+        classes_ = std::move(closure.byName);
+
+        while (true) {
+            if (!in_.U8(type)) return Truncated();
+            bool ok = true;
+            switch (static_cast<RecordType>(type)) {
+                case RecordType::MessageEnd: return CheckReferences();
+                case RecordType::BinaryLibrary: ok = ReadLibrary(); break;
+                case RecordType::ClassWithMembersAndTypes: ok = ReadClass(false); break;
+                case RecordType::SystemClassWithMembersAndTypes: ok = ReadClass(true); break;
+                case RecordType::ClassWithId: ok = ReadClassWithId(); break;
+                case RecordType::BinaryArray: ok = ReadObjectArray(); break;
+                case RecordType::ArraySinglePrimitive: ok = ReadPrimitiveArray(); break;
+                default: return Fail("unexpected record type " + std::to_string(type) + " at byte " + std::to_string(in_.Offset() - 1));
+            }
+            if (!ok) return false;
+        }
+    }
+
+    bool ReadLibrary() {
+        int32_t id = 0;
+        std::string_view name;
+        if (!ReadId(id) || !ReadText(name, 1024)) return false;
+        if (!libraries_.emplace(id, name).second) return Bad("library id " + std::to_string(id) + " used twice");
+        return true;
+    }
+
+    bool LibraryName(int32_t id, std::string_view& name) {
+        auto it = libraries_.find(id);
+        if (it == libraries_.end()) return Bad("an undefined library " + std::to_string(id));
+        name = it->second;
+        return true;
+    }
+
+    bool ReadClass(bool system) {
+        int32_t id = 0, count = 0;
+        std::string_view name;
+        if (!ReadId(id) || !ReadText(name, 4096)) return false;
+        if (!in_.I32(count)) return Truncated();
+        if (count < 0 || count > detail::MaxMembers || static_cast<size_t>(count) > in_.Left())
+            return Bad("a member count out of range");
+        auto found = classes_.find(name);
+        if (found == classes_.end() || found->second->IsList() != system)
+            return Bad("an unknown class \"" + std::string(name) + "\"");
+        const ClassDesc& cls = *found->second;
+
+        std::vector<std::string_view> names(count);
+        for (auto& n : names)
+            if (!ReadText(n, 4096)) return false;
+        std::vector<TypeSpec> specs(count);
+        for (auto& s : specs) {
+            uint8_t b = 0;
+            if (!in_.U8(b)) return Truncated();
+            if (b > static_cast<uint8_t>(BinaryType::PrimitiveArray)) return Bad("an unknown member type " + std::to_string(b));
+            s.binary = static_cast<BinaryType>(b);
+        }
+        std::vector<int32_t> specLibraries(count, 0);
+        for (int i = 0; i < count; ++i) {
+            TypeSpec& s = specs[i];
+            switch (s.binary) {
+                case BinaryType::Primitive:
+                case BinaryType::PrimitiveArray: {
+                    uint8_t p = 0;
+                    if (!in_.U8(p)) return Truncated();
+                    s.primitive = static_cast<PrimitiveType>(p);
+                    break;
+                }
+                case BinaryType::SystemClass: {
+                    std::string_view t;
+                    if (!ReadText(t, 4096)) return false;
+                    s.typeName = t;
+                    break;
+                }
+                case BinaryType::Class: {
+                    std::string_view t;
+                    if (!ReadText(t, 4096)) return false;
+                    s.typeName = t;
+                    if (!in_.I32(specLibraries[i])) return Truncated();
+                    break;
+                }
+                default: break;
+            }
+        }
+        if (!system) {
+            int32_t libraryId = 0;
+            std::string_view library;
+            if (!in_.I32(libraryId)) return Truncated();
+            if (!LibraryName(libraryId, library)) return false;
+            if (library != cls.library) return Bad("the class " + cls.name + " from a foreign library");
+        }
+
+        Layout layout;
+        layout.cls = &cls;
+        std::vector<bool> seen(cls.members.size(), false);
+        for (int i = 0; i < count; ++i) {
+            int index = cls.Find(names[i]);
+            if (index < 0) return Bad("an unknown member " + cls.name + "." + std::string(names[i]));
+            if (seen[index]) return Bad("the member " + cls.name + "." + std::string(names[i]) + " given twice");
+            seen[index] = true;
+            TypeSpec expected = detail::SpecOf(cls.members[index]);
+            TypeSpec& got = specs[i];
+            if (got.binary == BinaryType::Class && !LibraryName(specLibraries[i], got.library)) return false;
+            if (got.binary != expected.binary || got.primitive != expected.primitive || got.typeName != expected.typeName ||
+                got.library != expected.library)
+                return Bad("the member " + cls.name + "." + std::string(names[i]) + " of the wrong type");
+            layout.members.push_back(index);
+        }
+        uint32_t layoutIndex = static_cast<uint32_t>(layouts_.size());
+        layouts_.push_back(std::move(layout));
+        if (!metadata_.emplace(id, layoutIndex).second) return Bad("class id " + std::to_string(id) + " used twice");
+        return ReadMembers(id, layoutIndex);
+    }
+
+    bool ReadClassWithId() {
+        int32_t id = 0, metadataId = 0;
+        if (!ReadId(id)) return false;
+        if (!in_.I32(metadataId)) return Truncated();
+        auto it = metadata_.find(metadataId);
+        if (it == metadata_.end()) return Bad("a reference to an undefined class record " + std::to_string(metadataId));
+        return ReadMembers(id, it->second);
+    }
+
+    bool ReadMembers(int32_t id, uint32_t layoutIndex) {
+        const Layout& layout = layouts_[layoutIndex];
+        Obj obj(Obj::Kind::Class);
+        obj.cls = layout.cls;
+        obj.layout = layoutIndex;
+        obj.first = values_.size();
+        obj.count = layout.members.size();
+        if (!AddObject(id, std::move(obj))) return false;
+        for (int index : layout.members) {
+            const Member& m = layout.cls->members[index];
+            if (m.kind == MemberKind::Primitive) {
+                Value v;
+                v.tag = Value::Tag::Primitive;
+                if (!in_.Raw(PrimitiveSize(m.primitive), v.bits)) return Truncated();
+                if (!CheckPrimitive(m.primitive, v.bits)) return false;
+                values_.push_back(v);
+                continue;
+            }
+            uint8_t type = 0;
+            if (!in_.U8(type)) return Truncated();
+            switch (static_cast<RecordType>(type)) {
+                case RecordType::ObjectNull: values_.push_back(Value::Null()); break;
+                case RecordType::MemberReference: {
+                    int32_t ref = 0;
+                    if (!ReadId(ref)) return false;
+                    values_.push_back(Value::Ref(ref));
+                    break;
+                }
+                case RecordType::BinaryObjectString: {
+                    if (m.kind != MemberKind::String) return Bad("a string for the member " + m.name);
+                    int32_t sid = 0;
+                    std::string_view text;
+                    if (!ReadId(sid) || !ReadText(text, detail::MaxStringBytes)) return false;
+                    Obj s(Obj::Kind::String);
+                    s.raw = text;
+                    if (!AddObject(sid, std::move(s))) return false;
+                    values_.push_back(Value::Ref(sid));
+                    break;
+                }
+                default: return Bad("unexpected record type " + std::to_string(type) + " for the member " + m.name);
+            }
+        }
+        return true;
+    }
+
+    bool CheckPrimitive(PrimitiveType type, uint64_t bits) {
+        if (type == PrimitiveType::Boolean && bits > 1) return Bad("a Boolean that is neither 0 nor 1");
+        if (type == PrimitiveType::DateTime) {
+            if ((bits >> 62) == 3 || static_cast<int64_t>(bits & DateTimeTicksMask) > DateTime::MaxTicks)
+                return Bad("a date out of range");
+        }
+        return true;
+    }
+
+    bool ReadObjectArray() {
+        int32_t id = 0, rank = 0, length = 0, libraryId = 0;
+        uint8_t arrayType = 0, elementType = 0;
+        if (!ReadId(id)) return false;
+        if (!in_.U8(arrayType) || !in_.I32(rank)) return Truncated();
+        if (arrayType != static_cast<uint8_t>(BinaryArrayType::Single) || rank != 1) return Bad("an array that is not single-dimension");
+        if (!in_.I32(length) || !in_.U8(elementType)) return Truncated();
+        if (length < 0 || static_cast<size_t>(length) > arrayBudget_) return Bad("an array length out of range");
+        arrayBudget_ -= static_cast<size_t>(length);
+        if (elementType != static_cast<uint8_t>(BinaryType::Class)) return Bad("an array of an unknown element type");
+        std::string_view name, library;
+        if (!ReadText(name, 4096)) return false;
+        if (!in_.I32(libraryId)) return Truncated();
+        if (!LibraryName(libraryId, library)) return false;
+        auto found = classes_.find(name);
+        if (found == classes_.end() || found->second->IsList() || found->second->library != library)
+            return Bad("an array of an unknown class \"" + std::string(name) + "\"");
+
+        Obj obj(Obj::Kind::ObjectArray);
+        obj.cls = found->second;
+        obj.first = values_.size();
+        obj.count = static_cast<size_t>(length);
+        if (!AddObject(id, std::move(obj))) return false;
+        size_t left = static_cast<size_t>(length);
+        while (left > 0) {
+            uint8_t type = 0;
+            if (!in_.U8(type)) return Truncated();
+            size_t nulls = 0;
+            switch (static_cast<RecordType>(type)) {
+                case RecordType::MemberReference: {
+                    int32_t ref = 0;
+                    if (!ReadId(ref)) return false;
+                    values_.push_back(Value::Ref(ref));
+                    --left;
+                    continue;
+                }
+                case RecordType::ObjectNull: nulls = 1; break;
+                case RecordType::ObjectNullMultiple256: {
+                    uint8_t n = 0;
+                    if (!in_.U8(n)) return Truncated();
+                    nulls = n;
+                    break;
+                }
+                case RecordType::ObjectNullMultiple: {
+                    int32_t n = 0;
+                    if (!in_.I32(n)) return Truncated();
+                    if (n <= 0) return Bad("a null run that is not positive");
+                    nulls = static_cast<size_t>(n);
+                    break;
+                }
+                default: return Bad("unexpected record type " + std::to_string(type) + " in an array");
+            }
+            if (nulls > left) return Bad("a null run past the end of its array");
+            values_.insert(values_.end(), nulls, Value::Null());
+            left -= nulls;
+        }
+        return true;
+    }
+
+    bool ReadPrimitiveArray() {
+        int32_t id = 0, length = 0;
+        uint8_t type = 0;
+        if (!ReadId(id)) return false;
+        if (!in_.I32(length) || !in_.U8(type)) return Truncated();
+        auto primitive = static_cast<PrimitiveType>(type);
+        int width = PrimitiveSize(primitive);
+        if (width == 0) return Bad("an array of an unknown primitive type " + std::to_string(type));
+        if (length < 0) return Bad("an array length out of range");
+        size_t bytes = static_cast<size_t>(length) * width;
+        if (bytes > in_.Left()) return in_.Left() == 0 ? Truncated() : Bad("an array longer than the data left");
+        Obj obj(Obj::Kind::PrimitiveArray);
+        obj.primitive = primitive;
+        in_.Take(bytes, obj.raw);
+        for (size_t i = 0; i < static_cast<size_t>(length); ++i)
+            if (!CheckPrimitive(primitive, RawElement(obj.raw, i, width))) return false;
+        return AddObject(id, std::move(obj));
+    }
+
+    bool CheckReferences() {
+        for (const Value& v : values_)
+            if (v.tag == Value::Tag::Reference && !objects_.count(v.id))
+                return Fail("a reference to an undefined object " + std::to_string(v.id));
+        return true;
+    }
+
+    // ---- second pass: objects ----
+    Obj* Resolve(const Value& v) {
+        auto it = objects_.find(v.id);
+        if (it == objects_.end()) {
+            Fail("a reference to an undefined object " + std::to_string(v.id));
+            return nullptr;
+        }
+        return &objs_[it->second];
+    }
+
+    Obj* ResolveClass(const Value& v, const ClassDesc& cls) {
+        Obj* o = Resolve(v);
+        if (!o) return nullptr;
+        if (o->kind != Obj::Kind::Class || o->cls != &cls) {
+            Fail("object " + std::to_string(v.id) + " is not a " + cls.name);
+            return nullptr;
+        }
+        return o;
+    }
+
+    // Lists and arrays belong to one member each.
+    bool Own(Obj& o, int32_t id) {
+        if (o.state != Obj::State::Unbound) return Fail("object " + std::to_string(id) + " is used twice");
+        o.state = Obj::State::Owned;
+        return true;
+    }
+
+    bool BindMembers(const Obj& o, void* target) {
+        if (++depth_ > detail::MaxDepth) return Fail("objects nested too deep");
+        const Layout& layout = layouts_[o.layout];
+        for (size_t i = 0; i < layout.members.size(); ++i) {
+            const Member& m = o.cls->members[layout.members[i]];
+            if (!m.read || !m.read(target, values_[o.first + i], *this)) return Fail("the member " + m.name + " cannot be read");
+        }
+        --depth_;
+        return true;
+    }
+
+    std::shared_ptr<void> BindRoot() {
+        auto it = objects_.find(rootId_);
+        if (it == objects_.end()) {
+            Fail("the root object is missing");
+            return nullptr;
+        }
+        Obj& root = objs_[it->second];
+        if (root.kind != Obj::Kind::Class || root.cls != &root_) {
+            std::string found = root.kind == Obj::Kind::Class ? root.cls->name : std::string("not a class object");
+            Fail("the root is " + found + ", not " + root_.name);
+            return nullptr;
+        }
+        std::shared_ptr<void> out;
+        if (!SharedObject(Value::Ref(rootId_), root_, out)) return nullptr;
+        return out;
+    }
+
+    const ClassDesc& root_;
+    Bytes in_;
+    std::string error_;
+    int32_t rootId_ = 0;
+    int depth_ = 0;
+    size_t stringBudget_ = 0;
+    size_t arrayBudget_ = 0;
+    std::unordered_map<std::string_view, const ClassDesc*> classes_;
+    std::unordered_map<int32_t, std::string_view> libraries_;
+    std::vector<Layout> layouts_;
+    std::unordered_map<int32_t, uint32_t> metadata_;
+    std::unordered_map<int32_t, uint32_t> objects_;
+    std::vector<Obj> objs_;
+    std::vector<Value> values_;
+};
+
+}  // namespace
+
+std::shared_ptr<void> ReadGraph(const ClassDesc& root, std::string_view bytes, std::string* error) noexcept {
+    try {
+        StreamReader r(root, bytes);
+        return r.Run(error);
+    } catch (const std::bad_alloc&) {
+        if (error) *error = "out of memory";
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+    }
+    return nullptr;
+}
+
+}  // namespace nrbf

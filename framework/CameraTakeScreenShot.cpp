@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/device/Screen.h"
 #include "engine/storage/DateTime.h"
 #include "engine/storage/Files.h"
 #include "framework/SceneRaster.h"
@@ -19,6 +20,8 @@ std::string& DesktopOverride() {
 }
 
 std::optional<RasterImage> Render(const Transform* eye, int pixelWidth, int pixelHeight, int upScale) {
+    if (pixelWidth <= 0) pixelWidth = Screen::width();
+    if (pixelHeight <= 0) pixelHeight = Screen::height();
     long long w = static_cast<long long>(pixelWidth) * upScale;
     long long h = static_cast<long long>(pixelHeight) * upScale;
     if (w <= 0 || h <= 0 || w > 1 << 16 || h > 1 << 16) {
@@ -97,16 +100,17 @@ std::string CameraTakeScreenShot::SaveScreenshotToPersistentData(const std::stri
 }
 
 namespace {
-Routine CaptureAtEndOfFrame(Handle<Transform> eye, int w, int h, std::string folder, std::string name) {
+// The screen as the next frame leaves it.
+Routine CaptureAtEndOfFrame(Handle<Transform> eye, std::string folder, std::string name) {
     co_await WaitForEndOfFrame{};
-    if (auto image = shot::Render(eye.get(), w, h, 1)) shot::Write(folder, name, *image);
+    if (auto image = shot::Render(eye.get(), Screen::width(), Screen::height(), 1)) shot::Write(folder, name, *image);
 }
 }  // namespace
 
 std::string CameraTakeScreenShot::CaptureScreenshot() {
     std::string folder = shot::DesktopFolder();
     std::string name = shot::DefaultFileName();
-    StartCoroutine(CaptureAtEndOfFrame(cameraMain, cameraPixelWidth, cameraPixelHeight, folder, name));
+    StartCoroutine(CaptureAtEndOfFrame(cameraMain, folder, name));
     return Paths::Combine(folder, name);
 }
 
@@ -139,7 +143,7 @@ void CameraTakeScreenShot::SaveScreenshot(const std::string& fileName, bool isTr
     if (isTrans) {
         if (auto image = RenderShot()) shot::Write(folder, name, *image);
     } else {
-        StartCoroutine(CaptureAtEndOfFrame(cameraMain, cameraPixelWidth, cameraPixelHeight, folder, name));
+        StartCoroutine(CaptureAtEndOfFrame(cameraMain, folder, name));
     }
     Log::Info("CaptureScreenshot save to " + folder);
 }

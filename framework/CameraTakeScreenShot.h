@@ -25,9 +25,9 @@ public:
     int UpScale = 4;
     // The camera's transform; the view is drawn from it.
     Handle<Transform> cameraMain;
-    // The camera's pixel size.
-    int cameraPixelWidth = 1080;
-    int cameraPixelHeight = 1920;
+    // The camera's pixel size; 0 means the screen's.
+    int cameraPixelWidth = 0;
+    int cameraPixelHeight = 0;
     std::vector<Handle<GameObject>> gameObjects;
 
     // The shot: camera pixel size times UpScale, 8-bit RGBA.
@@ -47,8 +47,8 @@ class CameraTakeScreenShot : public MonoBehaviour {
 public:
     int UpScale = 4;
     Handle<Transform> cameraMain;
-    int cameraPixelWidth = 1080;
-    int cameraPixelHeight = 1920;
+    int cameraPixelWidth = 0;
+    int cameraPixelHeight = 0;
     float waitToTake = 1.0f;
     std::vector<Handle<GameObject>> gameObjects;
 

@@ -7,6 +7,7 @@
 
 #include "engine/storage/DateTime.h"
 #include "engine/storage/Json.h"
+#include "engine/storage/nrbf/ClassInfo.h"
 #include "framework/CurrencyType.h"
 
 class ItemData {
@@ -42,6 +43,27 @@ public:
 // Whole numbers as stored texts hold them: optional blanks around, an optional sign, digits with
 // optional "," group separators. Nothing for anything else or a value out of range.
 std::optional<int64_t> ParseStoredInt64(std::string_view text);
+
+inline void Describe(nrbf::ClassInfo<ItemData>& c) {
+    c.Class("ItemData", nrbf::FrameworkLibrary)
+        .Field("name", &ItemData::name)
+        .Field("id", &ItemData::id)
+        .Field("idThumb", &ItemData::idThumb)
+        .Field("index", &ItemData::index)
+        .Field("description", &ItemData::description)
+        .Field("isPublish", &ItemData::isPublish)
+        .Field("unlock", &ItemData::unlock)
+        .Field("unlockPrice", &ItemData::unlockPrice)
+        .Field("isUnlocked", &ItemData::isUnlocked)
+        .Field("currencyType", &ItemData::currencyType)
+        .Field("price", &ItemData::price)
+        .Field("isOwnerBy", &ItemData::isOwnerBy)
+        .Field("isOwnerPay", &ItemData::isOwnerPay)
+        .Field("isOwner", &ItemData::isOwner)
+        .Field("isSelected", &ItemData::isSelected)
+        .Field("count", &ItemData::count)
+        .Field("_timeTrial", &ItemData::_timeTrial);
+}
 
 JSON_RECORD(ItemData, name, id, idThumb, index, description, isPublish, unlock, unlockPrice, isUnlocked, currencyType,
             price, isOwnerBy, isOwnerPay, isOwner, isSelected, count, _timeTrial)

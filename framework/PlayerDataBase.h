@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/storage/Json.h"
+#include "engine/storage/nrbf/ClassInfo.h"
 
 class PlayerDataBase {
 public:
@@ -12,5 +13,13 @@ public:
     std::string name;
     std::string countryCode;
 };
+
+// In the save file under the framework's library; strings written as "" read back as "".
+inline void Describe(nrbf::ClassInfo<PlayerDataBase>& c) {
+    c.Class("PlayerDataBase", nrbf::FrameworkLibrary)
+        .Field("id", &PlayerDataBase::id)
+        .Field("name", &PlayerDataBase::name)
+        .Field("countryCode", &PlayerDataBase::countryCode);
+}
 
 JSON_RECORD(PlayerDataBase, id, name, countryCode)

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/storage/Json.h"
+#include "engine/storage/nrbf/ClassInfo.h"
 #include "framework/CurrencyType.h"
 
 class UpgradeItemSave {
@@ -18,6 +19,13 @@ public:
         if (v != _currentLevel) _currentLevel = v;
     }
 };
+
+inline void Describe(nrbf::ClassInfo<UpgradeItemSave>& c) {
+    c.Class("UpgradeItemSave", nrbf::FrameworkLibrary)
+        .Field("name", &UpgradeItemSave::name)
+        .Field("id", &UpgradeItemSave::id)
+        .Field("_currentLevel", &UpgradeItemSave::_currentLevel);
+}
 
 class UpgradeItem : public UpgradeItemSave {
 public:

@@ -21,8 +21,11 @@
 //   std::vector<C> or std::vector<std::shared_ptr<C>> of a described C  the generic list List<C>;
 //                                                                     with nrbf::AsArray a plain C[] array
 // Objects held by shared_ptr keep their identity: one object reached twice is written once and read back
-// as one object. Graphs must not have cycles; the reader refuses them. The declared type is what is stored:
-// a derived object behind a base pointer is written as the base.
+// as one object. Equal strings are written once and referenced after, as the original's interned strings
+// are. Graphs must not have cycles (the reader refuses them) nor nest deeper than 32 objects. The declared
+// type is what is stored: a derived object behind a base pointer is written as the base. A null in the
+// stream where the C++ member cannot hold one (an object by value, a vector) is damage, not a default.
+// Declare Describe right after its class, before anything stores the class.
 #include <array>
 #include <bit>
 #include <cstdint>

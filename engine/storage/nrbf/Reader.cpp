@@ -29,7 +29,7 @@ public:
         return true;
     }
     bool I32(int32_t& v) {
-        uint64_t b;
+        uint64_t b = 0;
         if (!Raw(4, b)) return false;
         v = static_cast<int32_t>(static_cast<uint32_t>(b));
         return true;
@@ -182,7 +182,7 @@ private:
     bool ReadText(std::string_view& out, size_t max) {
         uint32_t n = 0;
         for (int shift = 0;; shift += 7) {
-            uint8_t b;
+            uint8_t b = 0;
             if (!in_.U8(b)) return Truncated();
             if (shift == 28 && (b & 0xf8)) return Bad("a string length out of range");
             n |= static_cast<uint32_t>(b & 0x7f) << shift;
@@ -208,10 +208,10 @@ private:
     }
 
     bool Parse() {
-        uint8_t type;
+        uint8_t type = 0;
         if (!in_.U8(type)) return Truncated();
         if (type != static_cast<uint8_t>(RecordType::SerializedStreamHeader)) return Fail("not a serialized object graph");
-        int32_t headerId, major, minor;
+        int32_t headerId = 0, major = 0, minor = 0;
         if (!in_.I32(rootId_) || !in_.I32(headerId) || !in_.I32(major) || !in_.I32(minor)) return Truncated();
         if (rootId_ <= 0 || major != MajorVersion || minor != MinorVersion) return Fail("an unknown stream header");
 
@@ -237,7 +237,7 @@ private:
     }
 
     bool ReadLibrary() {
-        int32_t id;
+        int32_t id = 0;
         std::string_view name;
         if (!ReadId(id) || !ReadText(name, 1024)) return false;
         if (!libraries_.emplace(id, name).second) return Bad("library id " + std::to_string(id) + " used twice");
@@ -252,7 +252,7 @@ private:
     }
 
     bool ReadClass(bool system) {
-        int32_t id, count;
+        int32_t id = 0, count = 0;
         std::string_view name;
         if (!ReadId(id) || !ReadText(name, 4096)) return false;
         if (!in_.I32(count)) return Truncated();
@@ -268,7 +268,7 @@ private:
             if (!ReadText(n, 4096)) return false;
         std::vector<TypeSpec> specs(count);
         for (auto& s : specs) {
-            uint8_t b;
+            uint8_t b = 0;
             if (!in_.U8(b)) return Truncated();
             if (b > static_cast<uint8_t>(BinaryType::PrimitiveArray)) return Bad("an unknown member type " + std::to_string(b));
             s.binary = static_cast<BinaryType>(b);
@@ -279,7 +279,7 @@ private:
             switch (s.binary) {
                 case BinaryType::Primitive:
                 case BinaryType::PrimitiveArray: {
-                    uint8_t p;
+                    uint8_t p = 0;
                     if (!in_.U8(p)) return Truncated();
                     s.primitive = static_cast<PrimitiveType>(p);
                     break;
@@ -301,7 +301,7 @@ private:
             }
         }
         if (!system) {
-            int32_t libraryId;
+            int32_t libraryId = 0;
             std::string_view library;
             if (!in_.I32(libraryId)) return Truncated();
             if (!LibraryName(libraryId, library)) return false;
@@ -331,7 +331,7 @@ private:
     }
 
     bool ReadClassWithId() {
-        int32_t id, metadataId;
+        int32_t id = 0, metadataId = 0;
         if (!ReadId(id)) return false;
         if (!in_.I32(metadataId)) return Truncated();
         auto it = metadata_.find(metadataId);
@@ -357,19 +357,19 @@ private:
                 values_.push_back(v);
                 continue;
             }
-            uint8_t type;
+            uint8_t type = 0;
             if (!in_.U8(type)) return Truncated();
             switch (static_cast<RecordType>(type)) {
                 case RecordType::ObjectNull: values_.push_back(Value::Null()); break;
                 case RecordType::MemberReference: {
-                    int32_t ref;
+                    int32_t ref = 0;
                     if (!ReadId(ref)) return false;
                     values_.push_back(Value::Ref(ref));
                     break;
                 }
                 case RecordType::BinaryObjectString: {
                     if (m.kind != MemberKind::String) return Bad("a string for the member " + m.name);
-                    int32_t sid;
+                    int32_t sid = 0;
                     std::string_view text;
                     if (!ReadId(sid) || !ReadText(text, detail::MaxStringBytes)) return false;
                     Obj s(Obj::Kind::String);
@@ -394,8 +394,8 @@ private:
     }
 
     bool ReadObjectArray() {
-        int32_t id, rank, length, libraryId;
-        uint8_t arrayType, elementType;
+        int32_t id = 0, rank = 0, length = 0, libraryId = 0;
+        uint8_t arrayType = 0, elementType = 0;
         if (!ReadId(id)) return false;
         if (!in_.U8(arrayType) || !in_.I32(rank)) return Truncated();
         if (arrayType != static_cast<uint8_t>(BinaryArrayType::Single) || rank != 1) return Bad("an array that is not single-dimension");
@@ -418,12 +418,12 @@ private:
         if (!AddObject(id, std::move(obj))) return false;
         size_t left = static_cast<size_t>(length);
         while (left > 0) {
-            uint8_t type;
+            uint8_t type = 0;
             if (!in_.U8(type)) return Truncated();
             size_t nulls = 0;
             switch (static_cast<RecordType>(type)) {
                 case RecordType::MemberReference: {
-                    int32_t ref;
+                    int32_t ref = 0;
                     if (!ReadId(ref)) return false;
                     values_.push_back(Value::Ref(ref));
                     --left;
@@ -431,13 +431,13 @@ private:
                 }
                 case RecordType::ObjectNull: nulls = 1; break;
                 case RecordType::ObjectNullMultiple256: {
-                    uint8_t n;
+                    uint8_t n = 0;
                     if (!in_.U8(n)) return Truncated();
                     nulls = n;
                     break;
                 }
                 case RecordType::ObjectNullMultiple: {
-                    int32_t n;
+                    int32_t n = 0;
                     if (!in_.I32(n)) return Truncated();
                     if (n <= 0) return Bad("a null run that is not positive");
                     nulls = static_cast<size_t>(n);
@@ -453,8 +453,8 @@ private:
     }
 
     bool ReadPrimitiveArray() {
-        int32_t id, length;
-        uint8_t type;
+        int32_t id = 0, length = 0;
+        uint8_t type = 0;
         if (!ReadId(id)) return false;
         if (!in_.I32(length) || !in_.U8(type)) return Truncated();
         auto primitive = static_cast<PrimitiveType>(type);

@@ -200,7 +200,7 @@ private:
 
     void WriteList(const Pending& p) {
         size_t size = p.ops->size(p.ptr);
-        if (size > detail::MaxArrayItems) return Fault("a list too long");
+        if (size > static_cast<size_t>(std::numeric_limits<int32_t>::max()) / 2) return Fault("a list too long");
         ClassHeader(*p.cls, p.id);
         int32_t itemsId = NewId();
         Pending items{Pending::Kind::Array, &p.cls->element(), p.ptr, p.ops, nullptr, PrimitiveType::Null, itemsId};
@@ -226,7 +226,7 @@ private:
     void WriteArray(const Pending& p) {
         size_t size = p.ops->size(p.ptr);
         size_t length = p.length ? p.length : size;
-        if (length > detail::MaxArrayItems) return Fault("an array too long");
+        if (length > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return Fault("an array too long");
         int32_t libraryId = Library(p.cls->library);
         Byte(static_cast<uint8_t>(RecordType::BinaryArray));
         Int32(p.id);

@@ -29,6 +29,8 @@ void EnsurePump() {
     registered = true;
     Engine::AddHook(FramePhase::BeginFrame, "sdk", [] { PumpAll(); });
     Engine::AddResetHandler("sdk", [] { ResetServices(); });
+    // The worker thread must not outlive the objects its continuations reach.
+    Engine::AddShutdownHandler("sdk", [] { SimAnalyticsService::Instance().setWorkerMode(WorkerMode::Inline); });
 }
 
 }  // namespace detail

@@ -2,6 +2,8 @@
 // The simulated vendor services. The game talks to the interfaces; tests script and read the
 // simulations behind them. Everything joins the frame at BeginFrame: each service's due answers in
 // the order analytics, mediation, mobile ads, store; then the main-thread task continuations.
+// Each simulation records the calls that ask it to act (callLog()); polls of state (ready flags,
+// values, keys) are not recorded. Engine::Reset puts every service back to SdkSettings::Current().
 #include "engine/sdk/Analytics.h"
 #include "engine/sdk/Attribution.h"
 #include "engine/sdk/Mediation.h"

@@ -2,6 +2,40 @@
 // How every simulated service behaves: outcomes and latencies, from a JSON file or built in. The built-in
 // settings (and assets/config/sdk.json) let the whole game run offline: everything starts, fills and
 // succeeds after a short latency.
+//
+// The file is one object; every section and field is optional, unknown fields are refused, keys that
+// start with "_" are notes. A latency is "immediate" (next pump), "never", {"frames": n} or
+// {"seconds": s} of real time.
+//   network       {online}
+//   analytics     {worker: inline|thread, dependency {status, latency, no_task}, collection_throws,
+//                  log_event_throws <error>, remote_instance_after_frames (-1 never), set_defaults <task>,
+//                  activate <task>, permission <task>, info_throws <error>, handler_registration_throws,
+//                  token, token_latency}
+//                  <task> = {outcome: complete|fault|cancel|throw, latency, error|errors}
+//                  <error> = {code, name, message} (the service's own) or {message}
+//   remote_config {server_values {key: text|number|bool}, server_values_file (in the data folder),
+//                  fetch <fetch>, next_fetches [<fetch>...]}
+//                  <fetch> = {outcome: success|failure|pending|other, reason: invalid|throttled|error,
+//                             throttle_seconds, name, latency}
+//   mediation     {init_latency, hold_init, offline_fails, rewarded <kind>, interstitial <kind>,
+//                  banner {load, next_loads, load_latency, present_on_display}, reward {name, amount},
+//                  impression {ad_network, instance_name, country, revenue, lifetime_revenue}, advertiser_id}
+//                  <kind> = {load <load>, next_loads [...], load_latency, show <show>, next_shows [...],
+//                            step_latency, impression}
+//                  <load> = fill|no_fill|never or {result, code, description}
+//                  <show> = [opened|rewarded|show_succeeded|impression|closed|show_failed...]
+//                           or {steps [...], failure {code, description}}
+//   mobile_ads    {init_latency, hold_init, offline_fails, init_status, load <load>, load_latency,
+//                  units {unit: <load>}, next_loads {unit: [<load>...]}, show <show>, next_shows [...],
+//                  step_latency, paid {value_micros, currency, precision}, paid_on_main_thread}
+//                  <load> = fill|fail|never or {result, message, code}
+//                  <show> = [opened|impression|paid|closed|failed_to_show...] or {steps [...], failure}
+//   attribution   {attribution_id}
+//   store         {initialised, accept_unlisted, products [{id, type: consumable|non_consumable|
+//                  subscription}], outcome <outcome>, outcomes {id: <outcome>}, next_outcomes {id: [...]},
+//                  latency, owned [id...], restore_succeeds, restore_latency}
+//                  <outcome> = success|fail|pending|not_initialised or {result, reason (a failure
+//                              reason's name), resolve_after, then}
 #include <string>
 
 #include "engine/sdk/Analytics.h"

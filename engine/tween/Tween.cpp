@@ -318,7 +318,8 @@ void Tween::Advance(float dt) {
                 dt = delayElapsed_ - delay_;
                 delayDone_ = true;
             }
-            if (!started_ && !Begin()) return;
+            bool fresh = !started_;
+            if (fresh && !Begin()) return;
             position_ += dt;
             for (;;) {
                 if (duration_ > 0 && position_ < duration_) break;
@@ -339,6 +340,8 @@ void Tween::Advance(float dt) {
                     return;
                 }
             }
+            // Standing still (time scale 0): nothing to set, nothing to report.
+            if (dt <= 0 && !fresh) return;
             Apply(position_, completedLoops_);
             if (state_ != State::Running) return;
             InvokeCallback(onUpdate_, "tween OnUpdate");
@@ -421,10 +424,12 @@ void Tween::Kill(bool complete) {
 }
 
 void Tween::Pause() {
-    if (IsActive()) paused_ = true;
+    if (IsActive() && !inSequence_) paused_ = true;
 }
 
-void Tween::Play() { paused_ = false; }
+void Tween::Play() {
+    if (!inSequence_) paused_ = false;
+}
 
 // ---------------------------------------------------------------- Sequence
 

@@ -133,7 +133,8 @@ public:
     // ---- callbacks (chainable; setting one again replaces it)
     // When the delay has run out and the tween begins (once in its life).
     TweenPtr OnStart(Callback cb);
-    // After every update that changed the value.
+    // After every update that moved the tween (not while it stands still: paused, or game time at time
+    // scale 0), and once as it starts.
     TweenPtr OnUpdate(Callback cb);
     // At the end of every loop, the last one included.
     TweenPtr OnStepComplete(Callback cb);
@@ -242,8 +243,10 @@ private:
 };
 
 // A timeline of tweens, intervals and callbacks. Tweens added to a sequence belong to it: they are no longer
-// updated, controlled, found by id or target on their own. Sequences loop by restarting (their children go
-// back to their start values); Yoyo and Incremental are treated as Restart, with a warning.
+// updated, controlled, found by id or target on their own, and they run on the sequence's clock (its
+// SetUpdate), their own delays and loops included. Add them before the sequence's first update. Sequences
+// loop by restarting (their children go back to their start values); Yoyo and Incremental are treated as
+// Restart, with a warning.
 class Sequence final : public Tween {
 public:
     static SequencePtr Create();

@@ -30,22 +30,23 @@ EventState& S() {
     return s;
 }
 
-bool MaskContains(const RectMask2D* mask, Vector2 screen) {
-    RectTransform* r = mask->rectTransform();
-    if (!r) return true;
-    Vector3 l = r->InverseTransformPoint(Vector3(screen.x, screen.y, 0));
-    return r->rect().Contains(l.x, l.y);
-}
-
-// Pre-order (draw order) collection of the hit objects of one canvas tree.
-void Collect(GameObject* go, Vector2 screen, bool blocks, bool isRoot, std::vector<GameObject*>& hits) {
-    if (!go->activeSelf()) return;
+// Pre-order (draw order) collection of the hit objects of one canvas tree. The point travels down in each
+// node's local space, and each rect comes from its parent's, so a node costs no walk up the tree.
+void Collect(GameObject* go, const Vector3& local, const Rect& rect, bool blocks, bool isRoot,
+             std::vector<GameObject*>& hits) {
     UiParts p = CollectUiParts(go);
     if (p.canvas && !isRoot && !p.canvas->enabled()) return;  // a switched-off nested canvas hides its tree
     if (p.group) blocks = p.group->ignoreParentGroups ? p.group->blocksRaycasts : blocks && p.group->blocksRaycasts;
-    if (p.mask && !MaskContains(p.mask, screen)) return;
-    if (blocks && p.graphic && p.graphic->raycastTarget && p.graphic->Raycast(screen)) hits.push_back(go);
-    for (Transform* t : go->transform()->children()) Collect(t->gameObject(), screen, blocks, false, hits);
+    Vector2 at(local.x, local.y);
+    if (p.mask && !rect.Contains(at.x, at.y)) return;
+    if (blocks && p.graphic && p.graphic->raycastTarget && p.graphic->RaycastLocal(at, rect)) hits.push_back(go);
+    for (Transform* t : go->transform()->children()) {
+        if (!t->gameObject()->activeSelf()) continue;
+        RectTransform* r = engine::detail::AsRect(t);
+        if (!r) continue;
+        Collect(t->gameObject(), engine::detail::ToChildLocal(t, local), engine::detail::RectIn(r, rect), blocks,
+                false, hits);
+    }
 }
 
 }  // namespace
@@ -72,8 +73,11 @@ std::vector<GameObject*> EventSystem::RaycastAll(Vector2 screen) {
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         Canvas* c = *it;
         c->Refresh();
+        RectTransform* root = c->rectTransform();
+        if (!root) continue;
         std::vector<GameObject*> hits;
-        Collect(c->gameObject(), screen, true, true, hits);
+        Collect(c->gameObject(), root->InverseTransformPoint(Vector3(screen.x, screen.y, 0)), root->rect(), true, true,
+                hits);
         out.insert(out.end(), hits.rbegin(), hits.rend());
     }
     return out;

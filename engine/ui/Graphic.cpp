@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <unordered_map>
 #include <set>
 
 #include "engine/core/Engine.h"
@@ -43,8 +43,12 @@ bool Graphic::Raycast(Vector2 screen) const {
     RectTransform* r = rectTransform();
     if (!r) return false;
     Vector3 local = r->InverseTransformPoint(Vector3(screen.x, screen.y, 0));
-    return r->rect().Contains(local.x, local.y);
+    return RaycastLocal(Vector2(local.x, local.y), r->rect());
 }
+
+bool Graphic::RaycastLocal(Vector2 local, const Rect& rect) const { return rect.Contains(local.x, local.y); }
+
+bool Graphic::LayoutSize(int, float&) const { return false; }
 
 void Graphic::RegisterDirtyLayoutCallback(Delegate<> listener) { dirtyLayout_.Add(std::move(listener)); }
 
@@ -60,8 +64,8 @@ Canvas* Graphic::canvas() const { return GetComponentInParent<Canvas>(true); }
 // ---------------------------------------------------------------- Image
 
 namespace {
-std::map<std::string, Vector2>& SpriteSizes() {
-    static std::map<std::string, Vector2> sizes;
+std::unordered_map<std::string, Vector2>& SpriteSizes() {
+    static std::unordered_map<std::string, Vector2> sizes;
     return sizes;
 }
 std::set<std::string>& WarnedSprites() {
@@ -107,6 +111,11 @@ void Image::SetNativeSize() {
 Vector2 Image::preferredSize() const {
     auto size = SpriteSize(sprite);
     return size ? *size : Vector2::zero();
+}
+
+bool Image::LayoutSize(int axis, float& size) const {
+    size = sprite.empty() ? 0.0f : preferredSize()[axis];
+    return true;
 }
 
 // ---------------------------------------------------------------- Text
@@ -156,8 +165,15 @@ float Text::preferredHeight() const {
     return static_cast<float>(lines) * 1.2f * lineSpacing * static_cast<float>(fontSize_);
 }
 
+bool Text::LayoutSize(int axis, float& size) const {
+    size = axis == 0 ? preferredWidth() : preferredHeight();
+    return true;
+}
+
 // ---------------------------------------------------------------- InputBlocker
 
 InputBlocker::InputBlocker() { color = Color::clear(); }
 
-bool InputBlocker::Raycast(Vector2 screen) const { return fullScreen || Graphic::Raycast(screen); }
+bool InputBlocker::RaycastLocal(Vector2 local, const Rect& rect) const {
+    return fullScreen || Graphic::RaycastLocal(local, rect);
+}

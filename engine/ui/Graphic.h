@@ -20,7 +20,11 @@ public:
     void SetAlpha(float a) { color.a = a; }
 
     // Whether a screen point falls on this graphic (inside its rect; an input blocker covers everything).
-    virtual bool Raycast(Vector2 screen) const;
+    bool Raycast(Vector2 screen) const;
+    // The same for a point already in this object's local space, with its rect.
+    virtual bool RaycastLocal(Vector2 local, const Rect& rect) const;
+    // The size this graphic asks of layouts (text estimate, sprite size); false when it has none.
+    virtual bool LayoutSize(int axis, float& size) const;
 
     // Listeners told synchronously whenever the graphic's layout size may have changed (a text's content
     // or size). Equality follows Delegate: bind a member to be able to unregister it.
@@ -60,6 +64,7 @@ public:
     void SetNativeSize();
     // The size for layouts: the sprite's registered size, else 0.
     Vector2 preferredSize() const;
+    bool LayoutSize(int axis, float& size) const override;
 
     // Pixel sizes of sprites, registered by whoever loads the content.
     static void RegisterSpriteSize(const std::string& sprite, Vector2 size);
@@ -94,6 +99,7 @@ public:
     // A font-free estimate for layouts: half an em per character of the widest line, 1.2 em per line.
     float preferredWidth() const;
     float preferredHeight() const;
+    bool LayoutSize(int axis, float& size) const override;
 
 private:
     std::string text_;
@@ -107,7 +113,7 @@ public:
     InputBlocker();
     // Off: it blocks only inside its own rect.
     bool fullScreen = true;
-    bool Raycast(Vector2 screen) const override;
+    bool RaycastLocal(Vector2 local, const Rect& rect) const override;
 };
 
 // Text placed in the 3D world (floating numbers over heads); on plain objects, drawn by a front end.

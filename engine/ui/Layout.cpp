@@ -14,20 +14,25 @@ using engine::detail::UiParts;
 
 namespace {
 
+using engine::detail::AsRect;
+using engine::detail::RectIn;
+
 struct Sizes {
     float min = 0, pref = 0, flex = 0;
 };
 
-Sizes Measure(RectTransform* r, int axis) {
+float Along(const Rect& r, int axis) { return axis == 0 ? r.width : r.height; }
+
+// A node's layout sizes; `own` is its rect.
+Sizes Measure(RectTransform* r, const Rect& own, int axis) {
     Sizes s;
     UiParts p = CollectUiParts(r->gameObject());
     if (p.layout) {
-        s.min = p.layout->ContentSize(axis, false);
-        s.pref = p.layout->ContentSize(axis, true);
-    } else if (auto* t = dynamic_cast<Text*>(p.graphic)) {
-        s.pref = axis == 0 ? t->preferredWidth() : t->preferredHeight();
-    } else if (auto* im = dynamic_cast<Image*>(p.graphic)) {
-        s.pref = im->preferredSize()[axis];
+        s.min = p.layout->ContentSizeIn(own, axis, false);
+        s.pref = p.layout->ContentSizeIn(own, axis, true);
+    } else if (p.graphic) {
+        float size = 0;
+        if (p.graphic->LayoutSize(axis, size)) s.pref = size;
     }
     if (LayoutElement* e = p.element) {
         float mn = axis == 0 ? e->minWidth : e->minHeight;
@@ -41,23 +46,14 @@ Sizes Measure(RectTransform* r, int axis) {
     return s;
 }
 
-float RectSize(const RectTransform* r, int axis) {
-    Rect rc = r->rect();
-    return axis == 0 ? rc.width : rc.height;
-}
-
 // A child's size when its parent does not set it: what its own fitter will give it, else its rect.
-float OwnSize(RectTransform* child, int axis) {
+float OwnSize(RectTransform* child, const Rect& childRect, int axis) {
     UiParts p = CollectUiParts(child->gameObject());
     if (p.fitter && p.fitter->fit(axis) != ContentSizeFitter::FitMode::Unconstrained) {
-        Sizes s = Measure(child, axis);
+        Sizes s = Measure(child, childRect, axis);
         return p.fitter->fit(axis) == ContentSizeFitter::FitMode::MinSize ? s.min : s.pref;
     }
-    return RectSize(child, axis);
-}
-
-void SetSize(RectTransform* r, int axis, float size) {
-    if (std::fabs(RectSize(r, axis) - size) > 1e-4f) r->SetSizeWithCurrentAnchors(axis, size);
+    return Along(childRect, axis);
 }
 
 void SetAnchors(RectTransform* r, Vector2 mn, Vector2 mx) {
@@ -65,42 +61,56 @@ void SetAnchors(RectTransform* r, Vector2 mn, Vector2 mx) {
     r->anchorMax = mx;
 }
 
-void ApplyFitter(RectTransform* r, const ContentSizeFitter* f) {
+// Sets the size along an axis given the parent's rect; returns the new own rect.
+Rect SetSize(RectTransform* r, const Rect& parent, int axis, float size) {
+    Rect own = RectIn(r, parent);
+    if (std::fabs(Along(own, axis) - size) <= 1e-4f) return own;
+    float anchored = Along(parent, axis) * (axis == 0 ? r->anchorMax.x - r->anchorMin.x : r->anchorMax.y - r->anchorMin.y);
+    if (axis == 0)
+        r->sizeDelta.x = size - anchored;
+    else
+        r->sizeDelta.y = size - anchored;
+    return RectIn(r, parent);
+}
+
+void CentreAtAnchors(RectTransform* r) {
+    if (r->anchoredPosition() != Vector2::zero()) r->SetAnchoredPosition(Vector2::zero());
+}
+
+void ApplyFitter(RectTransform* r, const Rect& parent, const ContentSizeFitter* f) {
     for (int axis = 0; axis < 2; ++axis) {
         auto mode = f->fit(axis);
         if (mode == ContentSizeFitter::FitMode::Unconstrained) continue;
-        Sizes s = Measure(r, axis);
-        SetSize(r, axis, mode == ContentSizeFitter::FitMode::MinSize ? s.min : s.pref);
+        Sizes s = Measure(r, RectIn(r, parent), axis);
+        SetSize(r, parent, axis, mode == ContentSizeFitter::FitMode::MinSize ? s.min : s.pref);
     }
 }
 
-void ApplyAspect(RectTransform* r, const AspectRatioFitter* a) {
+void ApplyAspect(RectTransform* r, const Rect& parent, const AspectRatioFitter* a) {
     float ratio = a->aspectRatio;
     if (!(ratio > 0) || !std::isfinite(ratio)) return;
     using M = AspectRatioFitter::AspectMode;
+    Rect own = RectIn(r, parent);
     switch (a->aspectMode) {
         case M::None: return;
-        case M::WidthControlsHeight: SetSize(r, 1, RectSize(r, 0) / ratio); return;
-        case M::HeightControlsWidth: SetSize(r, 0, RectSize(r, 1) * ratio); return;
+        case M::WidthControlsHeight: SetSize(r, parent, 1, own.width / ratio); return;
+        case M::HeightControlsWidth: SetSize(r, parent, 0, own.height * ratio); return;
         case M::FitInParent:
         case M::EnvelopeParent: {
-            auto* parent = dynamic_cast<RectTransform*>(r->parent());
-            if (!parent) return;
-            Rect pr = parent->rect();
-            if (pr.width <= 0 || pr.height <= 0) return;
-            bool wider = pr.width / pr.height > ratio;
+            if (parent.width <= 0 || parent.height <= 0) return;
+            bool wider = parent.width / parent.height > ratio;
             bool fit = a->aspectMode == M::FitInParent;
             float w, h;
             if (wider == fit) {
-                h = pr.height;
+                h = parent.height;
                 w = h * ratio;
             } else {
-                w = pr.width;
+                w = parent.width;
                 h = w / ratio;
             }
             SetAnchors(r, Vector2::zero(), Vector2::one());
-            r->sizeDelta = Vector2(w - pr.width, h - pr.height);
-            if (r->anchoredPosition() != Vector2::zero()) r->SetAnchoredPosition(Vector2::zero());
+            r->sizeDelta = Vector2(w - parent.width, h - parent.height);
+            CentreAtAnchors(r);
             return;
         }
     }
@@ -114,23 +124,32 @@ Rect& SafeRect() {
 void ApplySafeArea(RectTransform* r) {
     Vector2 screen = Canvas::screenSize();
     Rect safe = SafeArea::screenSafeArea();
-    Vector2 mn(safe.xMin() / screen.x, safe.yMin() / screen.y);
-    Vector2 mx(safe.xMax() / screen.x, safe.yMax() / screen.y);
-    SetAnchors(r, mn, mx);
+    SetAnchors(r, Vector2(safe.xMin() / screen.x, safe.yMin() / screen.y),
+               Vector2(safe.xMax() / screen.x, safe.yMax() / screen.y));
     r->sizeDelta = Vector2::zero();
-    if (r->anchoredPosition() != Vector2::zero()) r->SetAnchoredPosition(Vector2::zero());
+    CentreAtAnchors(r);
 }
 
-void Visit(RectTransform* r) {
-    GameObject* go = r->gameObject();
-    UiParts p = CollectUiParts(go);
-    if (p.safeArea) ApplySafeArea(r);
-    if (p.aspect) ApplyAspect(r, p.aspect);
-    if (p.fitter) ApplyFitter(r, p.fitter);
-    if (p.layout) p.layout->Arrange();
+// Top-down: the node sizes itself, then places its children, then each child does the same.
+void Visit(RectTransform* r, const Rect* parent) {
+    UiParts p = CollectUiParts(r->gameObject());
+    if (parent) {
+        if (p.safeArea) ApplySafeArea(r);
+        if (p.aspect) ApplyAspect(r, *parent, p.aspect);
+        if (p.fitter) ApplyFitter(r, *parent, p.fitter);
+    } else if (p.safeArea || p.aspect || p.fitter) {
+        // A root or a rebuild's starting point: its parent's rect comes the slow way.
+        auto* pr = AsRect(r->parent());
+        Rect prc = pr ? pr->rect() : Rect();
+        if (p.safeArea) ApplySafeArea(r);
+        if (p.aspect) ApplyAspect(r, prc, p.aspect);
+        if (p.fitter) ApplyFitter(r, prc, p.fitter);
+    }
+    Rect own = parent ? RectIn(r, *parent) : r->rect();
+    if (p.layout) p.layout->ArrangeIn(own);
     for (Transform* t : r->children()) {
         if (!t->gameObject()->activeSelf()) continue;
-        if (auto* rc = dynamic_cast<RectTransform*>(t)) Visit(rc);
+        if (RectTransform* rc = AsRect(t)) Visit(rc, &own);
     }
 }
 
@@ -138,18 +157,27 @@ void Visit(RectTransform* r) {
 
 namespace engine::detail {
 void LayoutTree(RectTransform* root) {
-    if (root && root->gameObject()->activeInHierarchy()) Visit(root);
+    if (root && root->gameObject()->activeInHierarchy()) Visit(root, nullptr);
 }
 }  // namespace engine::detail
 
 // ---------------------------------------------------------------- LayoutGroup
+
+float LayoutGroup::ContentSize(int axis, bool preferred) const {
+    RectTransform* r = rectTransform();
+    return r ? ContentSizeIn(r->rect(), axis & 1, preferred) : 0.0f;
+}
+
+void LayoutGroup::Arrange() {
+    if (RectTransform* r = rectTransform()) ArrangeIn(r->rect());
+}
 
 std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
     std::vector<RectTransform*> out;
     RectTransform* self = rectTransform();
     if (!self) return out;
     for (Transform* t : self->children()) {
-        auto* rc = dynamic_cast<RectTransform*>(t);
+        RectTransform* rc = AsRect(t);
         if (!rc || !t->gameObject()->activeSelf()) continue;
         UiParts p = CollectUiParts(t->gameObject());
         if (p.element && p.element->ignoreLayout) continue;
@@ -158,24 +186,29 @@ std::vector<RectTransform*> LayoutGroup::LayoutChildren() const {
     return out;
 }
 
-void LayoutGroup::Place(RectTransform* child, float x, float y, float width, float height) const {
+void LayoutGroup::Place(RectTransform* child, const Rect& own, float x, float y, float width, float height) {
     SetAnchors(child, Vector2(0, 1), Vector2(0, 1));
     child->sizeDelta = Vector2(width, height);
-    Vector2 target(x + child->pivot.x * width, -(y + (1 - child->pivot.y) * height));
-    if (child->anchoredPosition() != target) child->SetAnchoredPosition(target);
+    // Anchored at the top-left corner: the local position is that corner plus the offset of the pivot.
+    Vector3 now = child->localPosition();
+    Vector3 target(own.x + x + child->pivot.x * width, own.yMax() - y - (1 - child->pivot.y) * height, now.z);
+    if (std::fabs(now.x - target.x) > 1e-4f || std::fabs(now.y - target.y) > 1e-4f) child->SetLocalPosition(target);
 }
 
 // ---------------------------------------------------------------- horizontal / vertical
 
-float HorizontalOrVerticalLayoutGroup::ContentSize(int axis, bool preferred) const {
+float HorizontalOrVerticalLayoutGroup::ContentSizeIn(const Rect& own, int axis, bool preferred) const {
     auto kids = LayoutChildren();
     bool control = axis == 0 ? childControlWidth : childControlHeight;
     float total = 0;
     for (RectTransform* k : kids) {
-        float s = OwnSize(k, axis);
+        Rect kr = RectIn(k, own);
+        float s;
         if (control) {
-            Sizes m = Measure(k, axis);
+            Sizes m = Measure(k, kr, axis);
             s = preferred ? m.pref : m.min;
+        } else {
+            s = OwnSize(k, kr, axis);
         }
         total = axis == axis_ ? total + s : std::max(total, s);
     }
@@ -183,30 +216,32 @@ float HorizontalOrVerticalLayoutGroup::ContentSize(int axis, bool preferred) con
     return total + (axis == 0 ? padding.horizontal() : padding.vertical());
 }
 
-void HorizontalOrVerticalLayoutGroup::Arrange() {
-    RectTransform* self = rectTransform();
-    if (!self) return;
+void HorizontalOrVerticalLayoutGroup::ArrangeIn(const Rect& own) {
     auto kids = LayoutChildren();
     if (kids.empty()) return;
     if (reverseArrangement) std::reverse(kids.begin(), kids.end());
     size_t n = kids.size();
+    std::vector<Rect> kidRects(n);
+    for (size_t i = 0; i < n; ++i) kidRects[i] = RectIn(kids[i], own);
     std::vector<float> pos[2], size[2];
     for (int axis = 0; axis < 2; ++axis) {
         pos[axis].assign(n, 0);
         size[axis].assign(n, 0);
         bool control = axis == 0 ? childControlWidth : childControlHeight;
         bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
-        float inner = RectSize(self, axis) - (axis == 0 ? padding.horizontal() : padding.vertical());
+        float inner = Along(own, axis) - (axis == 0 ? padding.horizontal() : padding.vertical());
         float start = axis == 0 ? padding.left : padding.top;
         float frac = axis == 0 ? AnchorFractionX(childAlignment) : AnchorFractionY(childAlignment);
 
         if (axis != axis_) {
             for (size_t i = 0; i < n; ++i) {
-                float s = OwnSize(kids[i], axis);
+                float s;
                 if (control) {
-                    Sizes m = Measure(kids[i], axis);
+                    Sizes m = Measure(kids[i], kidRects[i], axis);
                     float flex = expand ? std::max(m.flex, 1.0f) : m.flex;
                     s = flex > 0 ? std::max(inner, m.min) : Mathf::Clamp(inner, m.min, m.pref);
+                } else {
+                    s = OwnSize(kids[i], kidRects[i], axis);
                 }
                 size[axis][i] = s;
                 pos[axis][i] = start + (inner - s) * frac;
@@ -221,7 +256,7 @@ void HorizontalOrVerticalLayoutGroup::Arrange() {
             std::vector<Sizes> m(n);
             float sumMin = 0, sumPref = 0, sumFlex = 0;
             for (size_t i = 0; i < n; ++i) {
-                m[i] = Measure(kids[i], axis);
+                m[i] = Measure(kids[i], kidRects[i], axis);
                 if (expand) m[i].flex = std::max(m[i].flex, 1.0f);
                 sumMin += m[i].min;
                 sumPref += m[i].pref;
@@ -237,7 +272,7 @@ void HorizontalOrVerticalLayoutGroup::Arrange() {
                     size[axis][i] = m[i].pref + (sumFlex > 0 ? extra * m[i].flex / sumFlex : 0.0f);
             }
         } else {
-            for (size_t i = 0; i < n; ++i) size[axis][i] = OwnSize(kids[i], axis);
+            for (size_t i = 0; i < n; ++i) size[axis][i] = OwnSize(kids[i], kidRects[i], axis);
         }
         for (size_t i = 0; i < n; ++i) used += size[axis][i];
         float x = start;
@@ -252,17 +287,16 @@ void HorizontalOrVerticalLayoutGroup::Arrange() {
             x += size[axis][i] + slotExtra + spacing;
         }
     }
-    for (size_t i = 0; i < n; ++i) Place(kids[i], pos[0][i], pos[1][i], size[0][i], size[1][i]);
+    for (size_t i = 0; i < n; ++i) Place(kids[i], own, pos[0][i], pos[1][i], size[0][i], size[1][i]);
 }
 
 // ---------------------------------------------------------------- grid
 
-void GridLayoutGroup::Grid(int n, int& columns, int& rows) const {
+void GridLayoutGroup::Grid(int n, const Rect& own, int& columns, int& rows) const {
     columns = rows = 0;
     if (n <= 0) return;
-    RectTransform* self = rectTransform();
-    float innerW = self ? RectSize(self, 0) - padding.horizontal() : 0;
-    float innerH = self ? RectSize(self, 1) - padding.vertical() : 0;
+    float innerW = own.width - padding.horizontal();
+    float innerH = own.height - padding.vertical();
     auto fits = [](float inner, float cell, float gap) {
         float step = cell + gap;
         return step > 0 ? std::max(1, static_cast<int>(std::floor((inner + gap + 0.001f) / step))) : 1;
@@ -283,10 +317,10 @@ void GridLayoutGroup::Grid(int n, int& columns, int& rows) const {
     }
 }
 
-float GridLayoutGroup::ContentSize(int axis, bool preferred) const {
+float GridLayoutGroup::ContentSizeIn(const Rect& own, int axis, bool preferred) const {
     int n = static_cast<int>(LayoutChildren().size());
     int columns, rows;
-    Grid(n, columns, rows);
+    Grid(n, own, columns, rows);
     bool free = constraint == Constraint::Flexible;
     int cells;
     if (axis == 0) {
@@ -303,21 +337,19 @@ float GridLayoutGroup::ContentSize(int axis, bool preferred) const {
     return pad + (cells > 0 ? static_cast<float>(cells) * cell + static_cast<float>(cells - 1) * gap : 0.0f);
 }
 
-void GridLayoutGroup::Arrange() {
-    RectTransform* self = rectTransform();
-    if (!self) return;
+void GridLayoutGroup::ArrangeIn(const Rect& own) {
     auto kids = LayoutChildren();
     int n = static_cast<int>(kids.size());
     if (n == 0) return;
     int columns, rows;
-    Grid(n, columns, rows);
+    Grid(n, own, columns, rows);
     bool byRow = startAxis == Axis::Horizontal;
     int usedCols = byRow ? std::min(columns, n) : columns;
     int usedRows = byRow ? rows : std::min(rows, n);
     float blockW = static_cast<float>(usedCols) * cellSize.x + static_cast<float>(usedCols - 1) * spacing.x;
     float blockH = static_cast<float>(usedRows) * cellSize.y + static_cast<float>(usedRows - 1) * spacing.y;
-    float innerW = RectSize(self, 0) - padding.horizontal();
-    float innerH = RectSize(self, 1) - padding.vertical();
+    float innerW = own.width - padding.horizontal();
+    float innerH = own.height - padding.vertical();
     float x0 = padding.left + (innerW - blockW) * AnchorFractionX(childAlignment);
     float y0 = padding.top + (innerH - blockH) * AnchorFractionY(childAlignment);
     bool right = startCorner == Corner::UpperRight || startCorner == Corner::LowerRight;
@@ -327,7 +359,7 @@ void GridLayoutGroup::Arrange() {
         int r = byRow ? i / columns : i % rows;
         if (right) c = usedCols - 1 - c;
         if (lower) r = usedRows - 1 - r;
-        Place(kids[static_cast<size_t>(i)], x0 + static_cast<float>(c) * (cellSize.x + spacing.x),
+        Place(kids[static_cast<size_t>(i)], own, x0 + static_cast<float>(c) * (cellSize.x + spacing.x),
               y0 + static_cast<float>(r) * (cellSize.y + spacing.y), cellSize.x, cellSize.y);
     }
 }
@@ -363,11 +395,11 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rect) {
 void LayoutRebuilder::MarkLayoutForRebuild(RectTransform*) {}
 
 float LayoutRebuilder::GetMinSize(RectTransform* rect, int axis) {
-    return Alive(rect) ? Measure(rect, axis & 1).min : 0.0f;
+    return Alive(rect) ? Measure(rect, rect->rect(), axis & 1).min : 0.0f;
 }
 float LayoutRebuilder::GetPreferredSize(RectTransform* rect, int axis) {
-    return Alive(rect) ? Measure(rect, axis & 1).pref : 0.0f;
+    return Alive(rect) ? Measure(rect, rect->rect(), axis & 1).pref : 0.0f;
 }
 float LayoutRebuilder::GetFlexibleSize(RectTransform* rect, int axis) {
-    return Alive(rect) ? Measure(rect, axis & 1).flex : 0.0f;
+    return Alive(rect) ? Measure(rect, rect->rect(), axis & 1).flex : 0.0f;
 }

@@ -35,16 +35,20 @@ public:
     TextAnchor childAlignment = TextAnchor::UpperLeft;
 
     // The content's size along an axis (0 x, 1 y): min or preferred.
-    virtual float ContentSize(int axis, bool preferred) const = 0;
+    float ContentSize(int axis, bool preferred) const;
     // Places the children in this rect.
-    virtual void Arrange() = 0;
+    void Arrange();
+
+    // The same, given this group's rect (as rect() reads it): the layout pass knows it already.
+    virtual float ContentSizeIn(const Rect& own, int axis, bool preferred) const = 0;
+    virtual void ArrangeIn(const Rect& own) = 0;
 
 protected:
     Part UiPart() const override { return kLayoutGroup; }
     // Active children not marked ignoreLayout, in sibling order.
     std::vector<RectTransform*> LayoutChildren() const;
-    // Puts a child at an inset from this rect's top-left corner with a size.
-    void Place(RectTransform* child, float x, float y, float width, float height) const;
+    // Puts a child at an inset from the top-left corner of `own` (this rect) with a size.
+    static void Place(RectTransform* child, const Rect& own, float x, float y, float width, float height);
 };
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
@@ -58,8 +62,8 @@ public:
     bool childForceExpandHeight = true;
     bool reverseArrangement = false;
 
-    float ContentSize(int axis, bool preferred) const override;
-    void Arrange() override;
+    float ContentSizeIn(const Rect& own, int axis, bool preferred) const override;
+    void ArrangeIn(const Rect& own) override;
 
 protected:
     explicit HorizontalOrVerticalLayoutGroup(int mainAxis) : axis_(mainAxis) {}
@@ -93,10 +97,10 @@ public:
     Constraint constraint = Constraint::Flexible;
     int constraintCount = 2;
 
-    float ContentSize(int axis, bool preferred) const override;
-    void Arrange() override;
-    // Columns and rows for n children in the current rect.
-    void Grid(int n, int& columns, int& rows) const;
+    float ContentSizeIn(const Rect& own, int axis, bool preferred) const override;
+    void ArrangeIn(const Rect& own) override;
+    // Columns and rows for n children in a rect.
+    void Grid(int n, const Rect& own, int& columns, int& rows) const;
 };
 
 // Sizes its own rect to its content's min or preferred size.

@@ -1,16 +1,30 @@
 #include "engine/ui/UI.h"
 
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/UISystem.h"
 
 namespace engine::detail {
 
+namespace {
+// The widget components of each object, filled at Awake (objects not yet awake are never laid out or
+// hit), so the per-frame passes find them without a cast per component.
+std::unordered_map<const GameObject*, std::vector<UIBehaviour*>>& Table() {
+    static std::unordered_map<const GameObject*, std::vector<UIBehaviour*>> table;
+    return table;
+}
+}  // namespace
+
 UiParts CollectUiParts(const GameObject* go) {
     UiParts p;
-    for (auto& c : go->components()) {
-        auto* u = dynamic_cast<UIBehaviour*>(c.get());
-        if (!u) continue;
+    auto& table = Table();
+    auto it = table.find(go);
+    if (it == table.end()) return p;
+    for (UIBehaviour* u : it->second) {
         UIBehaviour::Part part = u->UiPart();
         if (part == UIBehaviour::kNone) continue;
         if (part == UIBehaviour::kCanvas) {
@@ -49,6 +63,19 @@ UiParts CollectUiParts(const GameObject* go) {
     return p;
 }
 
+Rect RectIn(const RectTransform* r, const Rect& parent) {
+    float w = parent.width * (r->anchorMax.x - r->anchorMin.x) + r->sizeDelta.x;
+    float h = parent.height * (r->anchorMax.y - r->anchorMin.y) + r->sizeDelta.y;
+    return Rect(-r->pivot.x * w, -r->pivot.y * h, w, h);
+}
+
+Vector3 ToChildLocal(const Transform* child, const Vector3& parentLocal) {
+    auto inv = [](float v) { return std::fabs(v) < 1e-12f ? 0.0f : 1.0f / v; };
+    Vector3 p = Quaternion::Inverse(child->localRotation()) * (parentLocal - child->localPosition());
+    Vector3 s = child->localScale();
+    return {p.x * inv(s.x), p.y * inv(s.y), p.z * inv(s.z)};
+}
+
 void EnsureUiSystem() {
     static bool done = false;
     if (done) return;
@@ -58,8 +85,13 @@ void EnsureUiSystem() {
 }
 
 void RunUiFrame() {
-    auto canvases = Canvas::RootCanvases();
-    for (Canvas* c : canvases) {
+    // World-space canvases are laid out too; only hit tests skip them.
+    std::vector<Handle<Canvas>> canvases;
+    for (Canvas* c : Canvas::All())
+        if (c->isRootCanvas() && c->isActiveAndEnabled()) canvases.emplace_back(c);
+    for (auto& h : canvases) {
+        Canvas* c = h.get();
+        if (!c) continue;
         c->Refresh();
         if (RectTransform* r = c->rectTransform()) LayoutTree(r);
     }
@@ -78,8 +110,31 @@ void ResetUiState() {
 
 }  // namespace engine::detail
 
+UIBehaviour::~UIBehaviour() {
+    if (!registered_) return;
+    auto& table = engine::detail::Table();
+    auto it = table.find(gameObject());
+    if (it == table.end()) return;
+    auto& list = it->second;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    if (list.empty()) table.erase(it);
+}
+
+void UIBehaviour::EngineAwake() {
+    if (!registered_ && gameObject()) {
+        registered_ = true;
+        engine::detail::Table()[gameObject()].push_back(this);
+    }
+    MonoBehaviour::EngineAwake();
+}
+
 RectTransform* UIBehaviour::rectTransform() const {
-    return gameObject() ? dynamic_cast<RectTransform*>(gameObject()->transform()) : nullptr;
+    // An object's transform never changes kind, so the cast is done once.
+    if (!rectKnown_ && gameObject()) {
+        rect_ = dynamic_cast<RectTransform*>(gameObject()->transform());
+        rectKnown_ = true;
+    }
+    return rect_;
 }
 
 namespace UI {

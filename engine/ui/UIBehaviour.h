@@ -45,6 +45,7 @@ UiParts CollectUiParts(const GameObject* go);
 
 class UIBehaviour : public MonoBehaviour {
 public:
+    ~UIBehaviour() override;
     // The object's RectTransform; null on an object made without one.
     RectTransform* rectTransform() const;
     // Enabled and active in the hierarchy.
@@ -65,7 +66,12 @@ protected:
     };
     // Which part this component plays for hit tests and layout.
     virtual Part UiPart() const { return kNone; }
+    // Subclasses overriding this call it first.
+    void EngineAwake() override;
 
 private:
     friend engine::detail::UiParts engine::detail::CollectUiParts(const GameObject* go);
+    mutable RectTransform* rect_ = nullptr;
+    mutable bool rectKnown_ = false;
+    bool registered_ = false;
 };

@@ -64,13 +64,17 @@ TEST_F(TweenTest, CompleteBeforeTheDelayRunsOutFiresStartThenComplete) {
 
 TEST_F(TweenTest, UnscaledTweensMoveAtTimeScaleZeroAndGameTimeOnesStandStill) {
     float game = 0, unscaled = 0;
-    Tween::To([&] { return game; }, [&](float v) { game = v; }, 1, 1.0f)->SetEase(Ease::Linear);
+    int gameUpdates = 0;
+    Tween::To([&] { return game; }, [&](float v) { game = v; }, 1, 1.0f)->SetEase(Ease::Linear)->OnUpdate([&] {
+        ++gameUpdates;
+    });
     Tween::To([&] { return unscaled; }, [&](float v) { unscaled = v; }, 1, 1.0f)->SetEase(Ease::Linear)->SetUpdate(true);
     bool called = false;
     Tweens::DelayedCall(0.5f, [&] { called = true; });
     Time::setTimeScale(0);
     Quarters(2);
     EXPECT_FLOAT_EQ(game, 0);
+    EXPECT_EQ(gameUpdates, 1);  // as it started; standing still reports nothing
     EXPECT_FLOAT_EQ(unscaled, 0.5f);
     EXPECT_FALSE(called);
     Time::setTimeScale(1);

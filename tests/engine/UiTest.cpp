@@ -201,6 +201,13 @@ TEST_F(UiTest, RaycastListsHitsTopmostFirst) {
     front->transform()->SetAsFirstSibling();
     EXPECT_EQ(EventSystem::Raycast(Centre())->name, "back");
     EXPECT_EQ(EventSystem::Raycast({5, 5}), nullptr);
+    // Built hidden, shown later: hit once active.
+    auto* late = GameObject::CreateUI("late", canvasGo->transform());
+    late->SetActive(false);
+    late->AddComponent<Image>();
+    EXPECT_EQ(EventSystem::Raycast(Centre())->name, "back");
+    late->SetActive(true);
+    EXPECT_EQ(EventSystem::Raycast(Centre()), late);
 }
 
 TEST_F(UiTest, CanvasFollowsTheScreenAndRectsReadInPixels) {
@@ -437,6 +444,49 @@ TEST_F(UiTest, GridFillsRowsAndRebuildsOnRequest) {
     LayoutRebuilder::ForceRebuildLayoutImmediate(Rect(grid));
     EXPECT_EQ(inset(kids[4]), Vector2(0, 220));
     EXPECT_FLOAT_EQ(LayoutRebuilder::GetPreferredSize(Rect(grid), 1), 3 * 100 + 2 * 10);
+}
+
+TEST_F(UiTest, AspectFitterAndWorldCanvasesAreLaidOutToo) {
+    auto* world = GameObject::CreateUI("World");
+    auto* wc = world->AddComponent<Canvas>();
+    wc->renderMode = RenderMode::WorldSpace;
+    Rect(world)->sizeDelta = {300, 300};
+    auto* pic = Node("pic", world->transform(), {0, 0}, {300, 10});
+    auto* aspect = pic->AddComponent<AspectRatioFitter>();
+    aspect->aspectMode = AspectRatioFitter::AspectMode::WidthControlsHeight;
+    aspect->aspectRatio = 2;
+    Frames(1);
+    EXPECT_FLOAT_EQ(Rect(pic)->rect().height, 150);
+    EXPECT_EQ(EventSystem::Raycast(UI::ScreenPoint(Rect(pic))), nullptr);  // no pointer input in world space
+    aspect->aspectMode = AspectRatioFitter::AspectMode::FitInParent;
+    Frames(1);
+    EXPECT_EQ(Rect(pic)->rect().width, 300);
+    EXPECT_EQ(Rect(pic)->rect().height, 150);
+}
+
+TEST_F(UiTest, InputFieldAndDropdownReportRealChanges) {
+    auto* field = Node("name", nullptr, {0, 0}, {300, 60})->AddComponent<InputField>();
+    auto* shown = Node("shown", nullptr, {0, 200}, {300, 60}, false)->AddComponent<Text>();
+    field->textComponent = shown;
+    field->characterLimit = 3;
+    std::vector<std::string> edits;
+    field->onValueChanged.AddListener([&](const std::string& t) { edits.push_back(t); });
+    field->SetText("h\xc3\xa9llo");  // cut at the third character, not inside it
+    field->SetText("h\xc3\xa9l");
+    field->SetTextWithoutNotify("abc");
+    EXPECT_THAT(edits, ElementsAre("h\xc3\xa9l"));
+    EXPECT_EQ(shown->text(), "abc");
+
+    auto* drop = Node("lang", nullptr, {0, -200}, {300, 60})->AddComponent<Dropdown>();
+    drop->options = {"English", "Deutsch"};
+    drop->captionText = shown;
+    std::vector<int> picks;
+    drop->onValueChanged.AddListener([&](int v) { picks.push_back(v); });
+    drop->SetValue(5);
+    drop->SetValue(1);
+    drop->SetValue(-1);
+    EXPECT_THAT(picks, ElementsAre(1, 0));
+    EXPECT_EQ(shown->text(), "English");
 }
 
 // ---------------------------------------------------------------- scroll view

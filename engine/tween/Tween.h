@@ -8,7 +8,8 @@
 //
 // Contract:
 // - A tween is created running; its first update is the next Tweens phase, which also starts it: its start
-//   values are read then (after any delay), OnStart fires, and it advances by that frame's delta.
+//   values are read then (after any delay), OnStart fires, and it advances by that frame's delta. One made
+//   during the Tweens phase itself (in another tween's callback) first updates in the next frame.
 // - Game-time tweens advance by Time::deltaTime() and stand still at time scale 0; SetUpdate(true) ones
 //   advance by Time::unscaledDeltaTime().
 // - A zero-length tween completes at its first update, with all its callbacks.

@@ -1,5 +1,22 @@
 #pragma once
 // Everything of the widget layer, plus helpers that act the way a player does (tests, autoplay).
+//
+// A screen, as a scene or template builder makes it:
+//   auto* root = GameObject::CreateUI("Canvas");
+//   root->AddComponent<Canvas>();                      // 1080x1920 design size, follows the screen
+//   auto* popup = GameObject::CreateUI("Popup", root->transform());
+//   auto* rect = static_cast<RectTransform*>(popup->transform());
+//   rect->anchorMin = {0, 0};                           // stretched over the whole canvas
+//   rect->anchorMax = {1, 1};
+//   rect->sizeDelta = {0, 0};
+//   popup->AddComponent<CanvasGroup>();                 // fades and gates the popup as a whole
+//   auto* ok = GameObject::CreateUI("Ok", popup->transform());
+//   ok->AddComponent<Image>()->sprite = "btn_green";   // a graphic: what the pointer hits
+//   auto* button = ok->AddComponent<Button>();
+//   button->onClick.AddPersistentListener(Delegate<>::Bind(handler, &Handler::OnOk));  // scene wiring
+//
+// Within a frame: injected input and its pointer events run first (BeginFrame); after LateUpdate the canvas
+// roots follow the screen, layouts are rebuilt and scroll views report moves (Constraints phase).
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"

@@ -8,7 +8,9 @@
 //   Fixed: the ring stays where it is placed.
 //   Floating: the ring jumps to the press point and returns on release.
 //   Dynamic: as Floating, and the ring follows a pointer dragged beyond it.
-// Disabling the component or deactivating its object zeroes the reading.
+// The press sets a reading at once; after that the pointer steers once it has moved the event system's drag
+// threshold. Only the pointer that pressed steers. Disabling the component or deactivating its object
+// zeroes the reading.
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UIBehaviour.h"
 

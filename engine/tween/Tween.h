@@ -111,7 +111,7 @@ public:
     // A custom curve over 0..1 in place of a named ease.
     TweenPtr SetEase(std::function<float(float)> curve);
     TweenPtr SetDelay(float seconds);
-    // loops: how many times it plays (1 by default); -1 plays forever. Ignored inside a sequence.
+    // loops: how many times it plays (1 by default); -1 plays forever (once inside a sequence).
     TweenPtr SetLoops(int loops, LoopType type = LoopType::Restart);
     TweenPtr SetId(TweenId id);
     // The object the tween drives: Kill/Complete/IsTweening by that pointer find it, and its destruction

@@ -103,7 +103,7 @@ bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& dir
             reach = std::max(reach, Vector3::Distance(origin, corner) + radius);
         }
         for (int i : w.grid.large()) {
-            const auto& b = w.proxies[static_cast<size_t>(i)].box;
+            const auto& b = w.hot[static_cast<size_t>(i)].box;
             reach = std::max(reach, Vector3::Distance(origin, (b.min + b.max) * 0.5f) +
                                         (b.max - b.min).magnitude() * 0.5f + radius);
         }
@@ -123,14 +123,15 @@ bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& dir
         float t;
         engine::physics::Contact c;
         if (!engine::physics::Sweep(ball, motion, p.shape, t, c)) continue;
-        if (t < bestT || (t == bestT && p.id < w.proxies[static_cast<size_t>(bestIndex)].id)) {
+        int id = w.hot[static_cast<size_t>(i)].id;
+        if (t < bestT || (t == bestT && id < w.hot[static_cast<size_t>(bestIndex)].id)) {
             bestT = t;
             bestIndex = i;
             bestC = c;
         }
     }
     if (bestIndex < 0) return false;
-    hit = w.MakeHit(w.proxies[static_cast<size_t>(bestIndex)], bestC.point, bestC.normal, bestT * reach);
+    hit = w.MakeHit(bestIndex, bestC.point, bestC.normal, bestT * reach);
     return true;
 }
 
@@ -158,20 +159,24 @@ void Physics::SyncTransforms() { W().Sync(); }
 std::vector<DebugShape> Physics::DebugShapes() {
     auto& w = W();
     w.Sync();
-    std::vector<const engine::physics::Proxy*> live;
-    for (const auto& p : w.proxies)
-        if (p.alive && p.valid) live.push_back(&p);
-    std::sort(live.begin(), live.end(), [](auto* x, auto* y) { return x->id < y->id; });
+    std::vector<int> live;
+    for (size_t i = 0; i < w.proxies.size(); ++i)
+        if (w.hot[i].live) live.push_back(static_cast<int>(i));
+    std::sort(live.begin(), live.end(), [&](int x, int y) {
+        return w.hot[static_cast<size_t>(x)].id < w.hot[static_cast<size_t>(y)].id;
+    });
     std::vector<DebugShape> out;
     out.reserve(live.size());
-    for (const auto* p : live) {
+    for (int i : live) {
+        const auto* p = &w.proxies[static_cast<size_t>(i)];
+        Rigidbody* body = w.hot[static_cast<size_t>(i)].body;
         DebugShape d;
         Collider* c = p->collider;
         d.type = c->type();
         d.center = p->shape.center;
         d.isTrigger = c->isTrigger();
-        d.hasBody = p->body != nullptr;
-        d.dynamic = p->body && p->body->isDynamic();
+        d.hasBody = body != nullptr;
+        d.dynamic = body && body->isDynamic();
         d.layer = PhysicsWorld::LayerOf(c);
         d.name = c->gameObject()->name;
         if (p->shape.kind == engine::physics::ShapeKind::Box) {

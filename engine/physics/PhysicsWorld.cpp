@@ -101,8 +101,8 @@ void Grid::Remove(Proxy& p, int index) {
     p.inGrid = false;
 }
 
-void Grid::Place(Proxy& p, int index) {
-    int x0 = Coord(p.box.min.x), x1 = Coord(p.box.max.x), z0 = Coord(p.box.min.z), z1 = Coord(p.box.max.z);
+void Grid::Place(Proxy& p, const Aabb& box, int index) {
+    int x0 = Coord(box.min.x), x1 = Coord(box.max.x), z0 = Coord(box.min.z), z1 = Coord(box.max.z);
     int64_t cells = (static_cast<int64_t>(x1) - x0 + 1) * (static_cast<int64_t>(z1) - z0 + 1);
     bool large = cells > kLargeCells;
     if (p.inGrid && p.large == large && (large || (x0 == p.cx0 && x1 == p.cx1 && z0 == p.cz0 && z1 == p.cz1))) return;
@@ -119,10 +119,10 @@ void Grid::Place(Proxy& p, int index) {
         for (int x = x0; x <= x1; ++x)
             for (int z = z0; z <= z1; ++z) buckets_[Hash(x, z)].push_back(index);
         if (!hasExtent_) {
-            extent_ = p.box;
+            extent_ = box;
             hasExtent_ = true;
         } else {
-            extent_.Add(p.box);
+            extent_.Add(box);
         }
     }
 }
@@ -139,12 +139,15 @@ void PhysicsWorld::Register(Collider* c) {
     } else {
         index = static_cast<int>(proxies.size());
         proxies.emplace_back();
+        hot.emplace_back();
     }
     Proxy& p = proxies[static_cast<size_t>(index)];
     p = Proxy{};
     p.collider = c;
-    p.id = c->GetInstanceID();
     p.alive = true;
+    Hot& h = hot[static_cast<size_t>(index)];
+    h = Hot{};
+    h.id = c->GetInstanceID();
     c->proxy_ = index;
     c->epoch_++;
     ++liveProxies;
@@ -161,7 +164,8 @@ void PhysicsWorld::Unregister(Collider* c) {
     grid.Remove(p, index);
     p.alive = false;
     p.collider = nullptr;
-    p.body = nullptr;
+    hot[static_cast<size_t>(index)].live = false;
+    hot[static_cast<size_t>(index)].body = nullptr;
     freeProxies.push_back(index);
     --liveProxies;
 }
@@ -207,6 +211,7 @@ void PhysicsWorld::UnregisterBody(Rigidbody* b, bool walk) {
     bodies.erase(std::remove(bodies.begin(), bodies.end(), b), bodies.end());
     auto it = bodyOf.find(b->gameObject());
     if (it != bodyOf.end() && it->second == b) bodyOf.erase(it);
+    // Colliders that moved out from under it find their new body by their changed parent chain.
     if (walk) {
         for (Collider* c : b->gameObject()->GetComponentsInChildren<Collider>(true))
             if (c->proxy_ >= 0) proxies[static_cast<size_t>(c->proxy_)].bodyDirty = true;
@@ -214,8 +219,10 @@ void PhysicsWorld::UnregisterBody(Rigidbody* b, bool walk) {
         for (auto& p : proxies)
             if (p.alive) p.bodyDirty = true;
     }
-    for (auto& p : proxies)
-        if (p.body == b) p.body = nullptr;
+    for (int i : b->proxies_)
+        if (static_cast<size_t>(i) < hot.size() && hot[static_cast<size_t>(i)].body == b)
+            hot[static_cast<size_t>(i)].body = nullptr;
+    b->proxies_.clear();
     anyDirty = true;
 }
 
@@ -251,19 +258,21 @@ void PhysicsWorld::SyncProxy(Proxy& p, int index) {
         p.shape = c->WorldShape();
         bool wasValid = p.valid || p.version == ~0ull;
         p.valid = FiniteShape(p.shape);
+        Hot& h = hot[static_cast<size_t>(index)];
+        h.live = p.valid;
         if (!p.valid) {
             if (wasValid)
                 Log::Error("Collider on '" + c->gameObject()->name + "' has a non-finite pose or size; it is left out");
             grid.Remove(p, index);
         } else {
-            p.box = p.shape.Bounds();
-            grid.Place(p, index);
+            h.box = p.shape.Bounds();
+            grid.Place(p, h.box, index);
         }
         p.version = v;
         p.shapeDirty = false;
     }
     if (p.bodyDirty) {
-        p.body = FindBody(c);
+        hot[static_cast<size_t>(index)].body = FindBody(c);
         p.bodyDirty = false;
     }
 }
@@ -275,16 +284,17 @@ int PhysicsWorld::LayerOf(const Collider* c) {
     return (l < 0 || l > 31) ? 0 : l;
 }
 
-bool PhysicsWorld::MayPair(const Proxy& p, const Proxy& q) const {
-    if (!p.valid || !q.valid) return false;
-    if (!LayersCollide(LayerOf(p.collider), LayerOf(q.collider))) return false;
-    if (!ignoredPairs.empty() && ignoredPairs.count(PairKey(p.id, q.id))) return false;
+bool PhysicsWorld::MayPair(int p, int q) const {
+    const Hot& a = hot[static_cast<size_t>(p)];
+    const Hot& b = hot[static_cast<size_t>(q)];
+    if (!a.live || !b.live || !LayersCollide(a.layer, b.layer)) return false;
+    if (!ignoredPairs.empty() && ignoredPairs.count(PairKey(a.id, b.id))) return false;
     return true;
 }
 
 uint32_t PhysicsWorld::NextStamp() {
     if (++stamp == 0) {
-        for (auto& p : proxies) p.stamp = 0;
+        for (auto& h : hot) h.stamp = 0;
         stamp = 1;
     }
     return stamp;
@@ -294,17 +304,17 @@ void PhysicsWorld::Candidates(const Aabb& box, std::vector<int>& out) {
     out.clear();
     uint32_t st = NextStamp();
     grid.Query(box, [&](int i) {
-        Proxy& p = proxies[static_cast<size_t>(i)];
-        if (p.stamp == st) return;
-        p.stamp = st;
-        if (!p.alive || !p.valid || !p.box.Overlaps(box)) return;
-        out.push_back(i);
+        Hot& h = hot[static_cast<size_t>(i)];
+        if (h.stamp == st) return;
+        h.stamp = st;
+        if (h.live && h.box.Overlaps(box)) out.push_back(i);
     });
 }
 
-Vector3 PhysicsWorld::VelocityOf(const Proxy& p) const {
-    if (!p.body) return Vector3::zero();
-    return p.body->isDynamic() ? p.body->velocity_ : p.body->motionVelocity_;
+Vector3 PhysicsWorld::VelocityOf(int index) const {
+    const Rigidbody* b = hot[static_cast<size_t>(index)].body;
+    if (!b) return Vector3::zero();
+    return b->isDynamic() ? b->velocity_ : b->motionVelocity_;
 }
 
 // ---------------------------------------------------------------- the step
@@ -319,8 +329,10 @@ int PhysicsWorld::SweepSlot(Rigidbody* body, const Vector3& endPosition) {
     return static_cast<int>(sweeps.size()) - 1;
 }
 
-void PhysicsWorld::AddTouch(const Proxy& mine, int mineIndex, const Proxy& other, int otherIndex, bool trigger,
-                            float toi, const Contact& c, int sweep, const Vector3& sweepPosition) {
+void PhysicsWorld::AddTouch(int mineIndex, int otherIndex, bool trigger, float toi, const Contact& c, int sweep,
+                            const Vector3& sweepPosition) {
+    const Hot& mine = hot[static_cast<size_t>(mineIndex)];
+    const Hot& other = hot[static_cast<size_t>(otherIndex)];
     SweptTouch t;
     t.key = PairKey(mine.id, other.id);
     t.trigger = trigger;
@@ -361,6 +373,13 @@ void PhysicsWorld::Step(float dt) {
         b->hasMovePosition_ = b->hasMoveRotation_ = false;
     }
     Sync();
+    // Layers and trigger flags hold for the whole step.
+    for (size_t i = 0; i < proxies.size(); ++i) {
+        if (!proxies[i].alive) continue;
+        Hot& h = hot[i];
+        h.layer = static_cast<uint8_t>(LayerOf(proxies[i].collider));
+        h.trigger = proxies[i].collider->isTrigger();
+    }
     for (Rigidbody* b : bodies) {
         Vector3 pos = b->transform()->position();
         if (!b->hasPrevious_) {
@@ -370,18 +389,19 @@ void PhysicsWorld::Step(float dt) {
         b->motionVelocity_ = (pos - b->previousPosition_) / dt;
         b->proxies_.clear();
     }
-    for (size_t i = 0; i < proxies.size(); ++i) {
-        Proxy& p = proxies[i];
-        if (p.alive && p.valid && p.body) p.body->proxies_.push_back(static_cast<int>(i));
+    for (size_t i = 0; i < hot.size(); ++i) {
+        const Hot& h = hot[i];
+        if (h.live && h.body) h.body->proxies_.push_back(static_cast<int>(i));
     }
     for (Rigidbody* b : bodies) {
         auto& list = b->proxies_;
-        std::sort(list.begin(), list.end(), [&](int x, int y) {
-            return proxies[static_cast<size_t>(x)].id < proxies[static_cast<size_t>(y)].id;
-        });
+        if (list.size() > 1)
+            std::sort(list.begin(), list.end(), [&](int x, int y) {
+                return hot[static_cast<size_t>(x)].id < hot[static_cast<size_t>(y)].id;
+            });
         float r = 0;
         for (int i : list) {
-            const Aabb& box = proxies[static_cast<size_t>(i)].box;
+            const Aabb& box = hot[static_cast<size_t>(i)].box;
             Vector3 e = (box.max - box.min) * 0.5f;
             r = std::max(r, std::max(e.x, std::max(e.y, e.z)));
         }
@@ -400,14 +420,16 @@ void PhysicsWorld::Step(float dt) {
         }
     }
     Sync();
-    std::vector<PendingEvent> events;
-    DetectPairs(events);
+    std::vector<PendingEvent> pending = std::move(events);
+    DetectPairs(pending);
     for (Rigidbody* b : bodies) b->previousPosition_ = b->transform()->position();
     std::vector<SweepState> sweepStates = std::move(sweeps);
     sweeps.clear();
     for (auto& st : sweepStates)
         if (Rigidbody* body = st.body.get()) st.version = body->transform()->version();
-    Deliver(events, sweepStates);
+    Deliver(pending, sweepStates);
+    pending.clear();
+    events = std::move(pending);  // keeps its storage for the next step
     stepping = false;
 }
 
@@ -417,22 +439,21 @@ void PhysicsWorld::SweepExternalMotion(Rigidbody* b) {
     if (ext.sqrMagnitude() < 1e-12f) return;
     int slot = -1;
     for (int idx : b->proxies_) {
-        Proxy& mine = proxies[static_cast<size_t>(idx)];
-        Shape start = mine.shape;
+        const Hot& mine = hot[static_cast<size_t>(idx)];
+        Shape start = proxies[static_cast<size_t>(idx)].shape;
         start.Translate(-ext);
         Candidates(start.Bounds().Swept(ext), candidates);
         for (int q : candidates) {
-            Proxy& other = proxies[static_cast<size_t>(q)];
-            if (other.body == b || !MayPair(mine, other)) continue;
-            bool mineTrigger = mine.collider->isTrigger(), otherTrigger = other.collider->isTrigger();
+            const Hot& other = hot[static_cast<size_t>(q)];
+            if (other.body == b || !MayPair(idx, q)) continue;
             // Transform-driven motion only reports triggers crossed on the way.
-            if (!mineTrigger && !otherTrigger) continue;
-            if (mineTrigger && otherTrigger && !Physics::triggersPairWithTriggers) continue;
+            if (!mine.trigger && !other.trigger) continue;
+            if (mine.trigger && other.trigger && !Physics::triggersPairWithTriggers) continue;
             float t;
             Contact c;
-            if (!Sweep(start, ext, other.shape, t, c)) continue;
+            if (!Sweep(start, ext, proxies[static_cast<size_t>(q)].shape, t, c)) continue;
             if (slot < 0) slot = SweepSlot(b, pos);
-            AddTouch(mine, idx, other, q, true, t, c, slot, b->previousPosition_ + ext * t);
+            AddTouch(idx, q, true, t, c, slot, b->previousPosition_ + ext * t);
         }
     }
 }
@@ -475,25 +496,31 @@ void PhysicsWorld::MoveBody(Rigidbody* b, float dt) {
     auto& shapes = bodyShapes;
     shapes.clear();
     float thin = Mathf::Infinity;
+    bool anySolid = false;
     Aabb box{};
     for (size_t i = 0; i < b->proxies_.size(); ++i) {
-        const Proxy& p = proxies[static_cast<size_t>(b->proxies_[i])];
+        int idx = b->proxies_[i];
+        const Proxy& p = proxies[static_cast<size_t>(idx)];
         shapes.push_back(p.shape);
         thin = std::min(thin, p.shape.Thickness());
+        anySolid = anySolid || !hot[static_cast<size_t>(idx)].trigger;
         if (i == 0)
-            box = p.box;
+            box = hot[static_cast<size_t>(idx)].box;
         else
-            box.Add(p.box);
+            box.Add(hot[static_cast<size_t>(idx)].box);
     }
     Vector3 d = v * dt;
     Vector3 move = d;
     Vector3 pos = start;
     const float mass = b->mass_;
+    // How far around the body the push-out looks; a sweep's candidates cover it too.
+    const float reach = Physics::contactOffset + 0.05f;
+    bool haveCandidates = false;
 
-    auto record = [&](const Proxy& mine, const Proxy& other, const Vector3& relVel, const Vector3& dv) {
-        uint64_t key = PairKey(mine.id, other.id);
-        ContactRecord& r = contactRecords[key];
-        bool low = mine.id < other.id;
+    auto record = [&](int mine, int other, const Vector3& relVel, const Vector3& dv) {
+        int mineId = hot[static_cast<size_t>(mine)].id, otherId = hot[static_cast<size_t>(other)].id;
+        ContactRecord& r = contactRecords[PairKey(mineId, otherId)];
+        bool low = mineId < otherId;
         if (!r.hasVelocity) {
             r.relativeVelocity = low ? relVel : -relVel;
             r.hasVelocity = true;
@@ -504,28 +531,22 @@ void PhysicsWorld::MoveBody(Rigidbody* b, float dt) {
     if (!shapes.empty() && d.sqrMagnitude() > 1e-14f &&
         (b->detection_ == CollisionDetectionMode::Continuous || d.magnitude() > thin)) {
         // The motion is long enough to jump over something: sweep it.
-        Candidates(box.Swept(d).Expanded(Physics::contactOffset), candidates);
+        Candidates(box.Swept(d).Expanded(reach), candidates);
+        haveCandidates = true;
         float solidT = 1;
         Contact solidC;
         int solidMine = -1, solidOther = -1;
-        struct Hit {
-            int mine, other;
-            float t;
-            Contact c;
-        };
-        std::vector<Hit> triggerHits;
         for (size_t i = 0; i < b->proxies_.size(); ++i) {
             int idx = b->proxies_[i];
-            const Proxy& mine = proxies[static_cast<size_t>(idx)];
-            bool mineSolid = !mine.collider->isTrigger();
+            bool mineSolid = !hot[static_cast<size_t>(idx)].trigger;
             for (int q : candidates) {
-                const Proxy& other = proxies[static_cast<size_t>(q)];
-                if (other.body == b || !MayPair(mine, other)) continue;
-                bool otherSolid = !other.collider->isTrigger();
+                const Hot& other = hot[static_cast<size_t>(q)];
+                if (other.body == b || !MayPair(idx, q)) continue;
+                bool otherSolid = !other.trigger;
                 if (!mineSolid && !otherSolid && !Physics::triggersPairWithTriggers) continue;
                 float tt;
                 Contact c;
-                if (!Sweep(shapes[i], d, other.shape, tt, c)) continue;
+                if (!Sweep(shapes[i], d, proxies[static_cast<size_t>(q)].shape, tt, c)) continue;
                 if (mineSolid && otherSolid) {
                     if (tt < solidT) {
                         solidT = tt;
@@ -540,52 +561,54 @@ void PhysicsWorld::MoveBody(Rigidbody* b, float dt) {
         }
         move = d * solidT;
         if (solidMine >= 0) {
-            const Proxy& mine = proxies[static_cast<size_t>(solidMine)];
-            const Proxy& other = proxies[static_cast<size_t>(solidOther)];
+            const Collider* mineC = proxies[static_cast<size_t>(solidMine)].collider;
+            const Collider* otherC = proxies[static_cast<size_t>(solidOther)].collider;
             Vector3 n = solidC.normal;
-            Vector3 relVel = v - VelocityOf(other);
+            Vector3 relVel = v - VelocityOf(solidOther);
             float vn = Vector3::Dot(relVel, n);
             Vector3 dv;
             if (vn < 0) {
-                float e = std::max(mine.collider->bounciness(), other.collider->bounciness());
+                float e = std::max(mineC->bounciness(), otherC->bounciness());
                 dv = MaskFrozen(n * (-vn * (1 + e)), b->constraints_);
                 v += dv;
             }
-            record(mine, other, relVel, dv);
+            record(solidMine, solidOther, relVel, dv);
             int slot = SweepSlot(b, start);
-            AddTouch(mine, solidMine, other, solidOther, false, solidT, solidC, slot, start + move);
+            AddTouch(solidMine, solidOther, false, solidT, solidC, slot, start + move);
             // Slide the rest of the way along the surface.
             Vector3 rest = d * (1 - solidT);
             float rn = Vector3::Dot(rest, n);
             if (rn < 0) rest -= n * rn;
             move += rest;
         }
-        for (const Hit& h : triggerHits) {
+        for (const TriggerHit& h : triggerHits) {
             if (h.t > solidT) continue;
             int slot = SweepSlot(b, start);
-            AddTouch(proxies[static_cast<size_t>(h.mine)], h.mine, proxies[static_cast<size_t>(h.other)], h.other, true,
-                     h.t, h.c, slot, start + d * h.t);
+            AddTouch(h.mine, h.other, true, h.t, h.c, slot, start + d * h.t);
         }
+        triggerHits.clear();
     }
     move = MaskFrozen(move, b->constraints_);
     pos += move;
     for (auto& s : shapes) s.Translate(move);
 
     // Push out of every solid it overlaps, a few rounds for corners.
-    if (!shapes.empty()) {
-        Aabb now = box;
-        now.min += move;
-        now.max += move;
-        Candidates(now.Expanded(Physics::contactOffset + 0.05f), candidates);
+    if (anySolid) {
+        if (!haveCandidates) {
+            Aabb now = box;
+            now.min += move;
+            now.max += move;
+            Candidates(now.Expanded(reach), candidates);
+        }
         for (int iter = 0; iter < 4; ++iter) {
             bool any = false;
             for (size_t i = 0; i < b->proxies_.size(); ++i) {
-                const Proxy& mine = proxies[static_cast<size_t>(b->proxies_[i])];
-                if (mine.collider->isTrigger()) continue;
+                int idx = b->proxies_[i];
+                if (hot[static_cast<size_t>(idx)].trigger) continue;
                 for (int q : candidates) {
-                    const Proxy& other = proxies[static_cast<size_t>(q)];
-                    if (other.body == b || other.collider->isTrigger() || !MayPair(mine, other)) continue;
-                    Contact c = Separation(shapes[i], other.shape);
+                    const Hot& other = hot[static_cast<size_t>(q)];
+                    if (other.body == b || other.trigger || !MayPair(idx, q)) continue;
+                    Contact c = Separation(shapes[i], proxies[static_cast<size_t>(q)].shape);
                     if (c.separation >= 0) continue;
                     float share = 1;
                     Rigidbody* ob = other.body;
@@ -594,20 +617,22 @@ void PhysicsWorld::MoveBody(Rigidbody* b, float dt) {
                     if (corr.sqrMagnitude() < 1e-14f) continue;
                     pos += corr;
                     for (auto& s : shapes) s.Translate(corr);
-                    Vector3 relVel = v - VelocityOf(other);
+                    Vector3 relVel = v - VelocityOf(q);
                     float vn = Vector3::Dot(relVel, c.normal);
                     Vector3 dv;
                     if (vn < 0) {
-                        float e = std::max(mine.collider->bounciness(), other.collider->bounciness());
+                        const Collider* mineC = proxies[static_cast<size_t>(idx)].collider;
+                        const Collider* otherC = proxies[static_cast<size_t>(q)].collider;
+                        float e = std::max(mineC->bounciness(), otherC->bounciness());
                         dv = c.normal * (-vn * (1 + e));
-                        float mu = (mine.collider->friction() + other.collider->friction()) * 0.5f;
+                        float mu = (mineC->friction() + otherC->friction()) * 0.5f;
                         Vector3 vt = relVel - c.normal * vn;
                         float vtl = vt.magnitude();
                         if (mu > 0 && vtl > 1e-6f) dv -= vt * (std::min(vtl, mu * dv.magnitude()) / vtl);
                         dv = MaskFrozen(dv * share, b->constraints_);
                         v += dv;
                     }
-                    record(mine, other, relVel, dv);
+                    record(idx, q, relVel, dv);
                     b->sleeping_ = false;
                     any = true;
                 }
@@ -624,48 +649,71 @@ void PhysicsWorld::MoveBody(Rigidbody* b, float dt) {
         if (s.body.identity() == b) s.endPosition = pos;
 }
 
-void PhysicsWorld::DetectPairs(std::vector<PendingEvent>& events) {
-    struct Found {
-        uint64_t key;
-        int low, high;
-        bool trigger;
-        float toi;
-        Contact c;
-        int sweep;
-        Vector3 sweepPosition;
-    };
-    std::vector<Found> found;
-    std::unordered_map<uint64_t, size_t> at;
-    for (Rigidbody* b : bodies) {
-        for (int idx : b->proxies_) {
-            const Proxy& mine = proxies[static_cast<size_t>(idx)];
-            if (!mine.alive || !mine.valid) continue;
-            Candidates(mine.box.Expanded(Physics::contactOffset), candidates);
-            for (int q : candidates) {
-                if (q == idx) continue;
-                const Proxy& other = proxies[static_cast<size_t>(q)];
-                if (other.body == b) continue;
-                if (other.body && other.id < mine.id) continue;  // the other body's turn finds it
-                if (!MayPair(mine, other)) continue;
-                bool mineTrigger = mine.collider->isTrigger(), otherTrigger = other.collider->isTrigger();
-                bool trigger = mineTrigger || otherTrigger;
-                if (mineTrigger && otherTrigger && !Physics::triggersPairWithTriggers) continue;
-                if (!trigger && !b->isDynamic() && !(other.body && other.body->isDynamic())) continue;
-                bool mineLow = mine.id < other.id;
-                const Proxy& lo = mineLow ? mine : other;
-                const Proxy& hi = mineLow ? other : mine;
-                Contact c = Separation(lo.shape, hi.shape);
-                if (trigger ? c.separation >= 0 : c.separation >= Physics::contactOffset) continue;
-                uint64_t key = PairKey(mine.id, other.id);
-                if (at.count(key)) continue;
-                at[key] = found.size();
-                found.push_back({key, mineLow ? idx : q, mineLow ? q : idx, trigger, 1.0f, c, -1, {}});
-            }
+void PhysicsWorld::SortForPairSweep() {
+    size_t kept = 0;
+    for (int i : sweepOrder) {
+        Hot& h = hot[static_cast<size_t>(i)];
+        if (h.live && h.inSweep)
+            sweepOrder[kept++] = i;
+        else
+            h.inSweep = false;
+    }
+    sweepOrder.resize(kept);
+    for (size_t i = 0; i < hot.size(); ++i) {
+        Hot& h = hot[i];
+        if (h.live && !h.inSweep) {
+            h.inSweep = true;
+            sweepOrder.push_back(static_cast<int>(i));
+        }
+    }
+    // Things move little between steps: an insertion sort of last step's order is nearly linear.
+    for (size_t a = 1; a < sweepOrder.size(); ++a) {
+        int v = sweepOrder[a];
+        float key = hot[static_cast<size_t>(v)].box.min.x;
+        size_t b = a;
+        while (b > 0 && hot[static_cast<size_t>(sweepOrder[b - 1])].box.min.x > key) {
+            sweepOrder[b] = sweepOrder[b - 1];
+            --b;
+        }
+        sweepOrder[b] = v;
+    }
+}
+
+void PhysicsWorld::DetectPairs(std::vector<PendingEvent>& out) {
+    found.clear();
+    foundAt.clear();
+    // Sweep and prune along x: every pair of boxes that overlap, each once.
+    SortForPairSweep();
+    const float off = Physics::contactOffset;
+    const size_t n = sweepOrder.size();
+    for (size_t a = 0; a < n; ++a) {
+        const int i = sweepOrder[a];
+        const Hot& A = hot[static_cast<size_t>(i)];
+        const float maxX = A.box.max.x + off;
+        for (size_t bi = a + 1; bi < n; ++bi) {
+            const int j = sweepOrder[bi];
+            const Hot& B = hot[static_cast<size_t>(j)];
+            if (B.box.min.x > maxX) break;
+            if (A.body == B.body) continue;  // same body, or neither has one
+            if (B.box.min.y > A.box.max.y + off || A.box.min.y > B.box.max.y + off ||
+                B.box.min.z > A.box.max.z + off || A.box.min.z > B.box.max.z + off)
+                continue;
+            if (!MayPair(i, j)) continue;
+            bool trigger = A.trigger || B.trigger;
+            if (A.trigger && B.trigger && !Physics::triggersPairWithTriggers) continue;
+            if (!trigger && !(A.body && A.body->isDynamic()) && !(B.body && B.body->isDynamic())) continue;
+            bool aLow = A.id < B.id;
+            int lo = aLow ? i : j, hi = aLow ? j : i;
+            Contact c = Separation(proxies[static_cast<size_t>(lo)].shape, proxies[static_cast<size_t>(hi)].shape);
+            if (trigger ? c.separation >= 0 : c.separation >= off) continue;
+            uint64_t key = PairKey(A.id, B.id);
+            if (!foundAt.emplace(key, found.size()).second) continue;
+            found.push_back({key, lo, hi, trigger, 1.0f, c, -1, {}});
         }
     }
     for (const SweptTouch& t : touches) {
-        auto it = at.find(t.key);
-        if (it != at.end()) {
+        auto it = foundAt.find(t.key);
+        if (it != foundAt.end()) {
             Found& f = found[it->second];
             if (f.trigger == t.trigger && t.toi < f.toi) {
                 f.toi = t.toi;
@@ -675,7 +723,7 @@ void PhysicsWorld::DetectPairs(std::vector<PendingEvent>& events) {
             }
             continue;
         }
-        at[t.key] = found.size();
+        foundAt.emplace(t.key, found.size());
         found.push_back({t.key, t.low, t.high, t.trigger, t.toi, t.contact, t.sweep, t.sweepPosition});
     }
     std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) {
@@ -696,7 +744,8 @@ void PhysicsWorld::DetectPairs(std::vector<PendingEvent>& events) {
         e.contact = ps.contact;
         return e;
     };
-    std::vector<PendingEvent> exits, enters, stays;
+    std::vector<PendingEvent> exits, stays;
+    out.clear();
     auto endPair = [&](std::unordered_map<uint64_t, PairState>::iterator it) {
         PairState& ps = it->second;
         exits.push_back(makeEvent(ps.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, ps));
@@ -705,9 +754,11 @@ void PhysicsWorld::DetectPairs(std::vector<PendingEvent>& events) {
         return pairs.erase(it);
     };
 
+    // Enters go straight to the output, in path order; exits and stays are put around them below.
+    std::vector<PendingEvent> enters;
     for (const Found& f : found) {
-        const Proxy& lo = proxies[static_cast<size_t>(f.low)];
-        const Proxy& hi = proxies[static_cast<size_t>(f.high)];
+        Collider* lo = proxies[static_cast<size_t>(f.low)].collider;
+        Collider* hi = proxies[static_cast<size_t>(f.high)].collider;
         auto it = pairs.find(f.key);
         if (it != pairs.end() && it->second.trigger != f.trigger) {
             endPair(it);
@@ -716,21 +767,23 @@ void PhysicsWorld::DetectPairs(std::vector<PendingEvent>& events) {
         bool fresh = it == pairs.end();
         if (fresh) {
             PairState ps;
-            ps.a = Handle<Collider>(lo.collider);
-            ps.b = Handle<Collider>(hi.collider);
-            ps.epochA = lo.collider->epoch_;
-            ps.epochB = hi.collider->epoch_;
+            ps.a = Handle<Collider>(lo);
+            ps.b = Handle<Collider>(hi);
+            ps.epochA = lo->epoch_;
+            ps.epochB = hi->epoch_;
             ps.trigger = f.trigger;
             ps.seq = ++pairSeq;
-            lo.collider->pairCount_++;
-            hi.collider->pairCount_++;
+            lo->pairCount_++;
+            hi->pairCount_++;
             it = pairs.emplace(f.key, ps).first;
         }
         PairState& ps = it->second;
         ps.step = stepIndex;
         ps.contact = f.c;
-        ps.bodyA = Handle<Rigidbody>(lo.body);
-        ps.bodyB = Handle<Rigidbody>(hi.body);
+        if (fresh || ps.bodyA.identity() != hot[static_cast<size_t>(f.low)].body)
+            ps.bodyA = Handle<Rigidbody>(hot[static_cast<size_t>(f.low)].body);
+        if (fresh || ps.bodyB.identity() != hot[static_cast<size_t>(f.high)].body)
+            ps.bodyB = Handle<Rigidbody>(hot[static_cast<size_t>(f.high)].body);
         if (!fresh && !(ps.trigger && Physics::sendTriggerStay)) continue;
         PendingEvent e = makeEvent(fresh ? (f.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter)
                                          : EventKind::TriggerStay,
@@ -744,7 +797,7 @@ void PhysicsWorld::DetectPairs(std::vector<PendingEvent>& events) {
                 e.relativeVelocity = rec->second.relativeVelocity;
                 e.impulseOnA = rec->second.impulseOnLow;
             } else {
-                e.relativeVelocity = VelocityOf(lo) - VelocityOf(hi);
+                e.relativeVelocity = VelocityOf(f.low) - VelocityOf(f.high);
             }
         }
         (fresh ? enters : stays).push_back(std::move(e));
@@ -758,11 +811,10 @@ void PhysicsWorld::DetectPairs(std::vector<PendingEvent>& events) {
     auto bySeq = [](const PendingEvent& x, const PendingEvent& y) { return x.seq < y.seq; };
     std::sort(exits.begin(), exits.end(), bySeq);
     std::sort(stays.begin(), stays.end(), bySeq);
-    events.clear();
-    events.reserve(exits.size() + enters.size() + stays.size());
-    for (auto& e : exits) events.push_back(std::move(e));
-    for (auto& e : enters) events.push_back(std::move(e));
-    for (auto& e : stays) events.push_back(std::move(e));
+    out.reserve(exits.size() + enters.size() + stays.size());
+    for (auto& e : exits) out.push_back(std::move(e));
+    for (auto& e : enters) out.push_back(std::move(e));
+    for (auto& e : stays) out.push_back(std::move(e));
 }
 
 // ---------------------------------------------------------------- messages
@@ -875,16 +927,38 @@ void PhysicsWorld::Deliver(std::vector<PendingEvent>& events, std::vector<SweepS
 
 // ---------------------------------------------------------------- queries
 
-RaycastHit PhysicsWorld::MakeHit(const Proxy& p, const Vector3& point, const Vector3& normal, float distance) const {
+RaycastHit PhysicsWorld::MakeHit(int index, const Vector3& point, const Vector3& normal, float distance) const {
     RaycastHit h;
-    h.collider = p.collider;
+    Collider* c = proxies[static_cast<size_t>(index)].collider;
+    Rigidbody* body = hot[static_cast<size_t>(index)].body;
+    h.collider = c;
     h.point = point;
     h.normal = normal;
     h.distance = distance;
-    h.rigidbody = p.body;
-    h.transform = p.body ? p.body->transform() : p.collider->transform();
+    h.rigidbody = body;
+    h.transform = body ? body->transform() : c->transform();
     return h;
 }
+
+namespace {
+// Does the ray meet the box within [0, maxDistance]? The cheap test before the shape's own.
+bool RayMeetsBox(const Vector3& o, const Vector3& invDir, float maxDistance, const Aabb& b) {
+    float t0 = 0, t1 = maxDistance;
+    for (int k = 0; k < 3; ++k) {
+        float ta = (b.min[k] - o[k]) * invDir[k];
+        float tb = (b.max[k] - o[k]) * invDir[k];
+        if (std::isnan(ta) || std::isnan(tb)) {  // parallel and on a slab face
+            if (o[k] < b.min[k] || o[k] > b.max[k]) return false;
+            continue;
+        }
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+}  // namespace
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int mask,
                            QueryTriggerInteraction q, RaycastHit* hit, std::vector<RaycastHit>* all) {
@@ -892,31 +966,35 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
     float len = direction.magnitude();
     if (len < 1e-6f) return false;
     Vector3 dir = direction / len;
+    Vector3 inv(1.0f / dir.x, 1.0f / dir.y, 1.0f / dir.z);
     Sync();
     bool triggers = HitsTriggers(q);
     uint32_t st = NextStamp();
     float best = maxDistance;
     int bestIndex = -1;
+    int bestId = 0;
     Vector3 bestNormal;
     grid.QueryRay(
         origin, dir, maxDistance,
         [&](int i) {
-            Proxy& p = proxies[static_cast<size_t>(i)];
-            if (p.stamp == st) return;
-            p.stamp = st;
-            if (!p.alive || !p.valid) return;
+            Hot& h = hot[static_cast<size_t>(i)];
+            if (h.stamp == st) return;
+            h.stamp = st;
+            if (!h.live || !RayMeetsBox(origin, inv, all ? maxDistance : best, h.box)) return;
+            const Proxy& p = proxies[static_cast<size_t>(i)];
             if (!triggers && p.collider->isTrigger()) return;
             if ((mask & (1 << LayerOf(p.collider))) == 0) return;
             float d;
             Vector3 n;
             if (!RayCast(p.shape, origin, dir, all ? maxDistance : best, d, n)) return;
             if (all) {
-                all->push_back(MakeHit(p, origin + dir * d, n, d));
+                all->push_back(MakeHit(i, origin + dir * d, n, d));
                 return;
             }
-            if (bestIndex < 0 || d < best || (d == best && p.id < proxies[static_cast<size_t>(bestIndex)].id)) {
+            if (bestIndex < 0 || d < best || (d == best && h.id < bestId)) {
                 best = d;
                 bestIndex = i;
+                bestId = h.id;
                 bestNormal = n;
             }
         },
@@ -929,7 +1007,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
         return !all->empty();
     }
     if (bestIndex < 0) return false;
-    if (hit) *hit = MakeHit(proxies[static_cast<size_t>(bestIndex)], origin + dir * best, bestNormal, best);
+    if (hit) *hit = MakeHit(bestIndex, origin + dir * best, bestNormal, best);
     return true;
 }
 
@@ -940,17 +1018,17 @@ std::vector<Collider*> PhysicsWorld::Overlap(const Shape& s, int mask, QueryTrig
     bool triggers = HitsTriggers(q);
     std::vector<int> cands;
     Candidates(s.Bounds(), cands);
-    std::vector<const Proxy*> hits;
+    std::vector<std::pair<int, Collider*>> hits;
     for (int i : cands) {
         const Proxy& p = proxies[static_cast<size_t>(i)];
         if (!triggers && p.collider->isTrigger()) continue;
         if ((mask & (1 << LayerOf(p.collider))) == 0) continue;
         if (Separation(s, p.shape).separation >= 0) continue;
-        hits.push_back(&p);
+        hits.emplace_back(hot[static_cast<size_t>(i)].id, p.collider);
         if (firstOnly) break;
     }
-    std::sort(hits.begin(), hits.end(), [](const Proxy* x, const Proxy* y) { return x->id < y->id; });
-    for (const Proxy* p : hits) out.push_back(p->collider);
+    std::sort(hits.begin(), hits.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    for (const auto& h : hits) out.push_back(h.second);
     return out;
 }
 
@@ -961,6 +1039,7 @@ void PhysicsWorld::Reset() {
             p.collider->pairCount_ = 0;
         }
     proxies.clear();
+    hot.clear();
     freeProxies.clear();
     liveProxies = 0;
     for (Rigidbody* b : bodies) b->registered_ = false;
@@ -981,6 +1060,8 @@ void PhysicsWorld::Reset() {
     contactRecords.clear();
     touches.clear();
     sweeps.clear();
+    events.clear();
+    sweepOrder.clear();
     Physics::gravity = Vector3(0.0f, -9.81f, 0.0f);
     Physics::queriesHitTriggers = true;
     Physics::triggersPairWithTriggers = true;

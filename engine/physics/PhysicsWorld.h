@@ -18,10 +18,7 @@ void ResetLayerNames();
 
 struct Proxy {
     Collider* collider = nullptr;
-    int id = 0;  // the collider's instance id: pair keys and tie breaks
     Shape shape;
-    Aabb box;
-    Rigidbody* body = nullptr;
     uint64_t version = ~0ull;  // transform version the shape was read at
     uint64_t chain = 0;        // the parent chain the body was found along
     bool shapeDirty = true;
@@ -32,7 +29,18 @@ struct Proxy {
     bool inGrid = false;
     bool large = false;
     int cx0 = 0, cz0 = 0, cx1 = 0, cz1 = 0;
+};
+
+// What the broad phase and the pair loops read of every proxy, packed apart from the shapes.
+struct Hot {
+    Aabb box;
+    Rigidbody* body = nullptr;
     uint32_t stamp = 0;
+    int id = 0;             // the collider's instance id: pair keys and tie breaks
+    uint8_t layer = 0;      // as the step began; queries read the object's layer fresh
+    bool trigger = false;   // likewise
+    bool live = false;      // registered with a finite shape
+    bool inSweep = false;   // listed in the pair sweep's order
 };
 
 // A uniform grid over x and z; cells hash into a fixed table, so far-apart cells may share a bucket.
@@ -45,7 +53,7 @@ public:
     float cell = 4.0f;
 
     void Clear();
-    void Place(Proxy& p, int index);  // insert or move
+    void Place(Proxy& p, const Aabb& box, int index);  // insert or move
     void Remove(Proxy& p, int index);
     // Calls visit(index) for every proxy in the cells the box touches (a proxy may come more than once).
     template <class F>
@@ -114,6 +122,22 @@ struct SweptTouch {
     Vector3 sweepPosition;
 };
 
+struct Found {
+    uint64_t key;
+    int low, high;
+    bool trigger;
+    float toi;
+    Contact c;
+    int sweep;
+    Vector3 sweepPosition;
+};
+
+struct TriggerHit {
+    int mine, other;
+    float t;
+    Contact c;
+};
+
 struct SweepState {
     Handle<Rigidbody> body;
     Vector3 endPosition;
@@ -125,6 +149,7 @@ struct PhysicsWorld {
     static PhysicsWorld& Get();
 
     std::vector<Proxy> proxies;
+    std::vector<Hot> hot;  // by the same index
     std::vector<int> freeProxies;
     int liveProxies = 0;
     std::vector<Rigidbody*> bodies;
@@ -148,6 +173,11 @@ struct PhysicsWorld {
     std::vector<SweepState> sweeps;
     std::vector<int> candidates;
     std::vector<Shape> bodyShapes;
+    std::vector<PendingEvent> events;
+    std::vector<Found> found;
+    std::unordered_map<uint64_t, size_t> foundAt;
+    std::vector<TriggerHit> triggerHits;
+    std::vector<int> sweepOrder;  // live proxies by the low x of their boxes, kept from step to step
 
     // Registration.
     void Register(Collider* c);
@@ -168,18 +198,20 @@ struct PhysicsWorld {
     // Filters.
     static int LayerOf(const Collider* c);
     bool LayersCollide(int a, int b) const { return (ignoreMatrix[a] & (1u << b)) == 0; }
-    bool MayPair(const Proxy& p, const Proxy& q) const;
+    // Layers (as snapshot at the step's start) and ignored pairs allow p and q to meet.
+    bool MayPair(int p, int q) const;
     uint32_t NextStamp();
     void Candidates(const Aabb& box, std::vector<int>& out);
-    Vector3 VelocityOf(const Proxy& p) const;
+    Vector3 VelocityOf(int index) const;
     int SweepSlot(Rigidbody* body, const Vector3& endPosition);
-    void AddTouch(const Proxy& mine, int mineIndex, const Proxy& other, int otherIndex, bool trigger, float toi,
-                  const Contact& c, int sweep, const Vector3& sweepPosition);
+    void AddTouch(int mine, int other, bool trigger, float toi, const Contact& c, int sweep,
+                  const Vector3& sweepPosition);
 
     // The step.
     void Step(float dt);
     void MoveBody(Rigidbody* body, float dt);
     void SweepExternalMotion(Rigidbody* body);
+    void SortForPairSweep();
     void DetectPairs(std::vector<PendingEvent>& events);
     void Deliver(std::vector<PendingEvent>& events, std::vector<SweepState>& sweepStates);
 
@@ -191,7 +223,7 @@ struct PhysicsWorld {
                (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers);
     }
     std::vector<Collider*> Overlap(const Shape& s, int mask, QueryTriggerInteraction q, bool firstOnly);
-    RaycastHit MakeHit(const Proxy& p, const Vector3& point, const Vector3& normal, float distance) const;
+    RaycastHit MakeHit(int index, const Vector3& point, const Vector3& normal, float distance) const;
 
     void Reset();
 };

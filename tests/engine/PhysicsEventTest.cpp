@@ -101,6 +101,12 @@ TEST_F(PhysicsEventTest, EveryWayOfSwitchingOffForgetsThePairWithoutExit) {
         c.on(*this);
         Steps(1);
         EXPECT_THAT(heard, ElementsAre("player:TriggerEnter:sight", "sight:TriggerEnter:player"));
+        // Off and on again between two steps, as a pool recycles and respawns: a new overlap.
+        heard.clear();
+        c.off(*this);
+        c.on(*this);
+        Steps(1);
+        EXPECT_THAT(heard, ElementsAre("player:TriggerEnter:sight", "sight:TriggerEnter:player"));
     }
 }
 
@@ -256,14 +262,48 @@ TEST_F(PhysicsEventTest, SweptEntersComeInPathOrder) {
     auto* near = Box("near", {0, 1, 1.2f}, {2, 2, 0.1f}, 0, true);
     auto* bullet = Ball("bullet", {0, 1, 0.5f}, 0.05f, true);
     Body(bullet, false, false)->SetVelocity({0, 0, 100});
-    bullet->AddComponent<Listener>();
+    // While each message runs the bullet reads as being where it touched; then it goes on to the end.
+    std::vector<float> seen;
+    bullet->AddComponent<Listener>()->onTriggerEnter = [&](Collider*) {
+        seen.push_back(bullet->transform()->position().z);
+    };
     (void)far;
     (void)near;
     Steps(1);
     EXPECT_THAT(heard, ElementsAre("bullet:TriggerEnter:near", "bullet:TriggerEnter:far"));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NEAR(seen[0], 1.1f, 1e-3f);
+    EXPECT_NEAR(seen[1], 1.7f, 1e-3f);
+    EXPECT_NEAR(bullet->transform()->position().z, 2.5f, 1e-5f);
     heard.clear();
     Steps(1);
     EXPECT_THAT(heard, ElementsAre("bullet:TriggerExit:near", "bullet:TriggerExit:far"));
+}
+
+TEST_F(PhysicsEventTest, AContinuousBodyMovedByItsTransformReportsTriggersItCrossed) {
+    Box("wall", {0, 1, 2.5f}, {4, 4, 0.1f});
+    auto* bullet = Ball("bullet", {0, 1, 0}, 0.1f, true);
+    auto* rb = Body(bullet, true);
+    rb->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+    float seenZ = -1;
+    bullet->AddComponent<Listener>()->onTriggerEnter = [&](Collider*) { seenZ = bullet->transform()->position().z; };
+    Steps(1);
+    for (int i = 0; i < 4; ++i) {
+        bullet->transform()->Translate({0, 0, 1});
+        Steps(1);
+    }
+    EXPECT_THAT(heard, ElementsAre("bullet:TriggerEnter:wall", "bullet:TriggerExit:wall"));
+    EXPECT_NEAR(seenZ, 2.35f, 1e-3f);
+    EXPECT_NEAR(bullet->transform()->position().z, 4, 1e-5f);
+
+    // Respawned elsewhere from a pool: the jump from where it was is no motion to sweep.
+    heard.clear();
+    bullet->SetActive(false);
+    bullet->transform()->SetPosition({0, 1, 10});
+    bullet->SetActive(true);
+    bullet->transform()->SetPosition({0, 1, -5});
+    Steps(2);
+    EXPECT_THAT(heard, IsEmpty());
 }
 
 TEST_F(PhysicsEventTest, ARecycledBulletHitsOnceThoughItCrossedTwoMonsters) {

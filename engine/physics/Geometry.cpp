@@ -82,7 +82,7 @@ Contact RoundRound(const Shape& a, const Shape& b) {
 }
 
 // Squared distance between a segment and a box centred at the origin, both in box-local coordinates: the
-// distance is piecewise quadratic in the segment parameter, with breaks where the segment crosses a slab face.
+// distance is quadratic in the segment parameter between the points where the segment crosses a slab face.
 float SegmentBoxDistance2(const Vector3& s0, const Vector3& s1, const Vector3& h, float& tBest) {
     Vector3 d = s1 - s0;
     float ts[8];

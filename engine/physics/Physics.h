@@ -8,6 +8,18 @@
 // collision messages need two solid colliders and a dynamic body on one side. Enter comes in the step the
 // overlap begins, also when a collider is enabled or its object activated inside another; exit when it ends.
 // Disabling a collider, or deactivating or destroying its object, forgets its pairs without an exit.
+//
+// Messages go, for each side, to every behaviour of the collider's object (switched-off ones too) and of its
+// body's object when that is another one. They are sent after the step from a list taken then: exits, then
+// enters in the order things were touched along a sweep (then pair order), then stays. Before each call both
+// colliders must still be enabled on active objects not waiting to be destroyed, and in the same registration
+// the message was queued for; otherwise the rest of that message is dropped. While a swept body's message
+// runs, the body stands where it touched; afterwards it goes back to the end of its motion unless the
+// message moved it.
+//
+// Fast bodies are swept: a dynamic body whose motion in a step is longer than its thinnest collider (or any
+// motion when Continuous) stops at the first solid on its way and touches every trigger before it; a
+// Continuous body moved by its transform reports the triggers it crossed.
 #include <string>
 #include <vector>
 

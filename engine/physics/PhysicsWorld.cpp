@@ -375,10 +375,17 @@ void PhysicsWorld::Step(float dt) {
     Sync();
     // Layers and trigger flags hold for the whole step.
     for (size_t i = 0; i < proxies.size(); ++i) {
-        if (!proxies[i].alive) continue;
+        Proxy& p = proxies[i];
+        if (!p.alive) continue;
         Hot& h = hot[i];
-        h.layer = static_cast<uint8_t>(LayerOf(proxies[i].collider));
-        h.trigger = proxies[i].collider->isTrigger();
+        int layer = p.collider->gameObject()->layer;
+        if ((layer < 0 || layer > 31) && !p.warnedLayer) {
+            p.warnedLayer = true;
+            Log::Warning("'" + p.collider->gameObject()->name + "' is on layer " + std::to_string(layer) +
+                         ", outside 0..31; it collides as layer 0");
+        }
+        h.layer = static_cast<uint8_t>(LayerOf(p.collider));
+        h.trigger = p.collider->isTrigger();
     }
     for (Rigidbody* b : bodies) {
         Vector3 pos = b->transform()->position();

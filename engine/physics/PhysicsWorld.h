@@ -25,6 +25,7 @@ struct Proxy {
     bool bodyDirty = true;
     bool valid = false;  // a finite shape
     bool alive = false;
+    bool warnedLayer = false;
     // Broad phase.
     bool inGrid = false;
     bool large = false;
@@ -272,6 +273,10 @@ void Grid::QueryRay(const Vector3& origin, const Vector3& dir, float maxDistance
     }
     Vector3 start = origin + dir * t0;
     int cx = Coord(start.x), cz = Coord(start.z);
+    if (std::fabs(dir.x) < 1e-12f && std::fabs(dir.z) < 1e-12f) {  // straight up or down: one column
+        for (int i : buckets_[Hash(cx, cz)]) visit(i);
+        return;
+    }
     int endX = Coord(origin.x + dir.x * t1), endZ = Coord(origin.z + dir.z * t1);
     int stepX = dir.x > 0 ? 1 : -1, stepZ = dir.z > 0 ? 1 : -1;
     constexpr float kInf = std::numeric_limits<float>::infinity();

@@ -253,4 +253,11 @@ TEST_F(PhysicsBodyTest, BadValuesAreLoggedAndMended) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({-5, 0.2f, 0}, Vector3::right(), hit));
     EXPECT_EQ(hit.collider->gameObject()->name, "wall");
+
+    // A layer out of range collides as the default layer, logged once.
+    auto* odd = Ball("odd", {0, 10, 0}, 1);
+    odd->layer = 40;
+    Steps(2);
+    EXPECT_EQ(log.Count("is on layer 40, outside 0..31"), 1);
+    EXPECT_TRUE(Physics::Raycast({0, 20, 0}, Vector3::down(), 20, 1));
 }

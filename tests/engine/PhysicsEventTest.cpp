@@ -56,6 +56,13 @@ TEST_F(PhysicsEventTest, EnterWhenActivatedOrEnabledInsideAndNoExitWhenSwitchedO
     EXPECT_THAT(heard, ElementsAre("player:TriggerEnter:sight", "sight:TriggerEnter:player"));
     heard.clear();
 
+    // Stays only when asked for, every step while the overlap lasts.
+    Physics::sendTriggerStay = true;
+    Steps(2);
+    EXPECT_THAT(heard, ElementsAre("player:TriggerStay:sight", "sight:TriggerStay:player", "player:TriggerStay:sight",
+                                   "sight:TriggerStay:player"));
+    heard.clear();
+
     player->transform()->SetPosition({10, 0, 0});
     Steps(1);
     EXPECT_THAT(heard, ElementsAre("player:TriggerExit:sight", "sight:TriggerExit:player"));

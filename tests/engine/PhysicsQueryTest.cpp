@@ -32,6 +32,12 @@ TEST_F(PhysicsQueryTest, RaycastReportsTheNearestEntry) {
     EXPECT_EQ(hit.normal, Vector3(0, 0, -1));
 
     EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit, 8.4f));
+    // Straight down with no limit: a probe for the ground.
+    ASSERT_TRUE(Physics::Raycast({0, 5, 9}, Vector3::down(), hit));
+    EXPECT_EQ(hit.gameObject(), hitBox);
+    EXPECT_NEAR(hit.distance, 3, 1e-4f);
+    EXPECT_FALSE(Physics::Raycast({0, 5, 30}, Vector3::down(), hit));
+    EXPECT_FALSE(Physics::Raycast({0, 5, 30}, Vector3::up(), hit));
     EXPECT_FALSE(Physics::Raycast({0, 1, 0}, Vector3::zero(), hit, 100));  // a zero direction hits nothing
     EXPECT_FALSE(Physics::Raycast({0, 1, 0}, {0, 0, 1}, hit, 0));
 

@@ -61,7 +61,10 @@ void Collider::EngineDisable() { PhysicsWorld::Get().Unregister(this); }
 
 void Collider::ShapeChanged() { PhysicsWorld::Get().MarkShapeDirty(this); }
 
-void Collider::SetIsTrigger(bool v) { isTrigger_ = v; }
+void Collider::SetIsTrigger(bool v) {
+    isTrigger_ = v;
+    PhysicsWorld::Get().TriggerChanged(this);
+}
 
 void Collider::SetFriction(float v) {
     if (CheckLength(this, "friction", v)) friction_ = v;

@@ -148,6 +148,8 @@ void PhysicsWorld::Register(Collider* c) {
     Hot& h = hot[static_cast<size_t>(index)];
     h = Hot{};
     h.id = c->GetInstanceID();
+    h.object = c->gameObject();
+    h.trigger = c->isTrigger();
     c->proxy_ = index;
     c->epoch_++;
     ++liveProxies;
@@ -385,7 +387,6 @@ void PhysicsWorld::Step(float dt) {
                          ", outside 0..31; it collides as layer 0");
         }
         h.layer = static_cast<uint8_t>(LayerOf(p.collider));
-        h.trigger = p.collider->isTrigger();
     }
     for (Rigidbody* b : bodies) {
         Vector3 pos = b->transform()->position();
@@ -988,9 +989,10 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
             if (h.stamp == st) return;
             h.stamp = st;
             if (!h.live || !RayMeetsBox(origin, inv, all ? maxDistance : best, h.box)) return;
+            if (!triggers && h.trigger) return;
+            int layer = h.object->layer;
+            if ((mask & (1 << ((layer < 0 || layer > 31) ? 0 : layer))) == 0) return;
             const Proxy& p = proxies[static_cast<size_t>(i)];
-            if (!triggers && p.collider->isTrigger()) return;
-            if ((mask & (1 << LayerOf(p.collider))) == 0) return;
             float d;
             Vector3 n;
             if (!RayCast(p.shape, origin, dir, all ? maxDistance : best, d, n)) return;

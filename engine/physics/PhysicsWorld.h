@@ -38,8 +38,9 @@ struct Hot {
     Rigidbody* body = nullptr;
     uint32_t stamp = 0;
     int id = 0;             // the collider's instance id: pair keys and tie breaks
+    const GameObject* object = nullptr;  // the collider's, for its layer
     uint8_t layer = 0;      // as the step began; queries read the object's layer fresh
-    bool trigger = false;   // likewise
+    bool trigger = false;   // kept up to date by the collider
     bool live = false;      // registered with a finite shape
     bool inSweep = false;   // listed in the pair sweep's order
 };
@@ -187,6 +188,9 @@ struct PhysicsWorld {
     // walk: mark only the body's own subtree for a new attachment (not from a destructor).
     void UnregisterBody(Rigidbody* b, bool walk = true);
     void MarkShapeDirty(Collider* c);
+    void TriggerChanged(Collider* c) {
+        if (c->proxy_ >= 0) hot[static_cast<size_t>(c->proxy_)].trigger = c->isTrigger_;
+    }
     void ForgetPairs(Collider* c);
 
     // Fresh shapes from the transforms.

@@ -73,6 +73,12 @@ TEST_F(PhysicsQueryTest, TheAimRayIgnoresTheTriggerItStartsInAndTriggersFollowTh
                                  QueryTriggerInteraction::Collide));
     EXPECT_EQ(hit.gameObject()->name, "pickup");
     Physics::queriesHitTriggers = true;
+    auto* pickup = GameObject::Find("pickup")->GetComponent<Collider>();
+    pickup->SetIsTrigger(false);  // seen by the next query at once
+    ASSERT_TRUE(Physics::Raycast(eye, Vector3::forward(), hit, 100, Physics::DefaultRaycastLayers,
+                                 QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.collider, pickup);
+    pickup->SetIsTrigger(true);
 
     // With the pickup on "Ignore Raycast", the default mask skips it and the ray reaches the monster.
     GameObject::Find("pickup")->layer = 2;

@@ -7,6 +7,7 @@
 
 #include "app/Options.h"
 #include "engine/core/Core.h"
+#include "engine/sdk/SdkSettings.h"
 #include "engine/storage/Files.h"
 #include "scenes/Scenes.h"
 
@@ -43,6 +44,14 @@ int main(int argc, char** argv) {
     }
     Random::InitState(options->seedGiven ? options->seed
                                          : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+
+    // The simulated services answer as the settings file scripts them; a bad file stops the program.
+    std::string sdkError = options->sdkSettings.empty() ? sdk::SdkSettings::LoadDefault()
+                                                        : sdk::SdkSettings::LoadFile(options->sdkSettings);
+    if (!sdkError.empty()) {
+        std::fprintf(stderr, "shooter: %s\n", sdkError.c_str());
+        return 2;
+    }
 
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

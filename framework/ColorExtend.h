@@ -4,9 +4,24 @@
 #include <string_view>
 
 #include "engine/math/Math.h"
+#include "engine/ui/Graphic.h"
 
 class ColorExtend {
 public:
+    // Interface graphics (images, texts); each setter returns the colour it set.
+    static Color GetColor(const Graphic* g) { return g->color; }
+    static Color SetColor(Graphic* g, const Color& c) {
+        g->color = c;
+        return c;
+    }
+    // Keeps red, green and blue.
+    static Color SetAlpha(Graphic* g, float alpha) {
+        Color c = g->color;
+        c.a = alpha;
+        g->color = c;
+        return c;
+    }
+
     // The colour with alpha / 255; alpha 1 when the given alpha is negative.
     static Color SetAlpha(Color c, int alpha);
     // The colour with alpha; 1 when it is negative.

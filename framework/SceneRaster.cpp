@@ -3,6 +3,8 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/ui/UI.h"
+
 Color32 SceneRaster::ColorOf(const std::string& name, uint8_t alpha) {
     size_t h = std::hash<std::string>{}(name);
     auto channel = [&](int shift) { return static_cast<uint8_t>(64 + ((h >> shift) & 0xFF) % 192); };
@@ -52,7 +54,14 @@ std::optional<RasterImage> SceneRaster::Render(const View& view, int width, int 
                 int y0 = static_cast<int>((screen.yMax() - r.yMax()) * sy);
                 int y1 = static_cast<int>((screen.yMax() - r.y) * sy);
                 Color32 c = ColorOf(rt->gameObject()->name);
-                img.FillRect(x0, y0, x1, y1, {c.r, c.g, c.b, 48});
+                // An image is drawn in its colour, faded by its canvas groups; other widgets as outlines.
+                if (auto* image = rt->gameObject()->GetComponent<Image>(); image && image->isActiveAndEnabled()) {
+                    Color fill = image->color;
+                    fill.a *= CanvasGroup::EffectiveAlpha(rt->gameObject());
+                    img.FillRect(x0, y0, x1, y1, Color32(fill));
+                } else {
+                    img.FillRect(x0, y0, x1, y1, {c.r, c.g, c.b, 48});
+                }
                 img.StrokeRect(x0, y0, x1, y1, stroke, c);
             }
             for (Transform* child : rt->children())

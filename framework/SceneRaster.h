@@ -1,6 +1,7 @@
 #pragma once
 // A plain picture of what is in the loaded scenes, for tools that save images: scene objects as marks
-// seen from an eye transform, widgets as their rectangles laid over the whole image.
+// seen from an eye transform, widgets as their rectangles laid over the whole image (images in their
+// colour).
 #include "engine/core/Core.h"
 #include "framework/RasterImage.h"
 

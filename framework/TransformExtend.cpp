@@ -96,3 +96,27 @@ Transform* TransformExtend::SetLayer(Transform* t, int layer) {
     for (Transform* child : t->children()) SetLayer(child, layer);
     return t;
 }
+
+namespace {
+TweenPtr Finish(TweenPtr tween, std::function<void()> actionOnDone, Ease ease) {
+    tween->SetEase(ease);
+    if (actionOnDone) tween->OnComplete(std::move(actionOnDone));
+    return tween;
+}
+}  // namespace
+
+TweenPtr TransformExtend::DOLocalScale(RectTransform* t, float end, float duration, std::function<void()> actionOnDone,
+                                       Ease ease) {
+    float z = Alive(t) ? t->localScale().z : 1.0f;
+    return Finish(Tweens::DOScale(t, Vector3(end, end, z), duration), std::move(actionOnDone), ease);
+}
+
+TweenPtr TransformExtend::DOLocalScaleX(RectTransform* t, float end, float duration,
+                                        std::function<void()> actionOnDone, Ease ease) {
+    return Finish(Tweens::DOScaleX(t, end, duration), std::move(actionOnDone), ease);
+}
+
+TweenPtr TransformExtend::DOLocalScaleY(RectTransform* t, float end, float duration,
+                                        std::function<void()> actionOnDone, Ease ease) {
+    return Finish(Tweens::DOScaleY(t, end, duration), std::move(actionOnDone), ease);
+}

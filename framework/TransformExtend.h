@@ -1,9 +1,11 @@
 #pragma once
 // One-line transform helpers. "Position" is world space, "local" is relative to the parent, "scale" is
 // always the local scale.
+#include <functional>
 #include <vector>
 
 #include "engine/core/Core.h"
+#include "engine/tween/Tweens.h"
 
 class TransformExtend {
 public:
@@ -62,6 +64,14 @@ public:
         t->SetLocalScale(v);
         return t;
     }
+
+    // Tweens the scale to (end, end, current z); actionOnDone, when given, runs on completion.
+    static TweenPtr DOLocalScale(RectTransform* t, float end, float duration, std::function<void()> actionOnDone = nullptr,
+                                 Ease ease = kDefaultEase);
+    static TweenPtr DOLocalScaleX(RectTransform* t, float end, float duration,
+                                  std::function<void()> actionOnDone = nullptr, Ease ease = kDefaultEase);
+    static TweenPtr DOLocalScaleY(RectTransform* t, float end, float duration,
+                                  std::function<void()> actionOnDone = nullptr, Ease ease = kDefaultEase);
 
     static Vector3 GetRotation(const Transform* t) { return t->eulerAngles(); }
     // The local angles with z above 180 brought into (-180, 180].

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/storage/DateTime.h"
+#include "engine/ui/UI.h"
 
 #include "framework/CameraTakeScreenShot.h"
 #include "framework/SceneRaster.h"
@@ -118,6 +119,11 @@ TEST_F(ScreenshotTest, TheRasterShowsWidgetsAndSceneObjects) {
     root->sizeDelta = {100, 200};
     GameObject* panel = GameObject::CreateUI("Panel", canvas->transform());
     static_cast<RectTransform*>(panel->transform())->sizeDelta = {50, 50};
+    GameObject* red = GameObject::CreateUI("Red", canvas->transform());
+    auto* redRect = static_cast<RectTransform*>(red->transform());
+    redRect->sizeDelta = {20, 20};
+    redRect->SetAnchoredPosition({-30, 60});
+    red->AddComponent<Image>()->color = Color::red();
     GameObject::Create("Crate")->transform()->SetPosition({0, 0, 10});
 
     auto image = SceneRaster::Render({}, 100, 200);
@@ -127,6 +133,7 @@ TEST_F(ScreenshotTest, TheRasterShowsWidgetsAndSceneObjects) {
     EXPECT_NE(image->Get(25, 75), bg) << "the panel's edge";
     EXPECT_NE(image->Get(50, 100), bg) << "the crate straight ahead";
     EXPECT_EQ(image->Get(5, 5), bg);
+    EXPECT_EQ(image->Get(20, 40), Color32(255, 0, 0, 255)) << "an image in its colour";
 }
 
 TEST(PngFiles, UnwritableAndUnreadablePathsAreReported) {

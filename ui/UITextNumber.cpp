@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+
+#include "engine/tween/Tweens.h"
 
 std::string UITextNumber::Format(const std::string& format, int value) {
     const std::string number = std::to_string(value);
@@ -16,36 +19,50 @@ std::string UITextNumber::Format(const std::string& format, int value) {
     return out;
 }
 
-void UITextNumber::DOAnimation(int startValue, int endValue, float timeAnimation, float delayTime,
-                               const std::string& fomat, std::function<void()> /*onDone*/) {
-    if (timeAnimation == -1.0f) timeAnimation = std::clamp(static_cast<float>(endValue) * 0.01f, 0.25f, 1.5f);
-    counting_ = true;
-    start_ = startValue;
-    end_ = endValue;
-    lastShown_ = endValue;
-    duration_ = std::isfinite(timeAnimation) ? std::max(timeAnimation, 0.0f) : 0.0f;
-    delay_ = std::isfinite(delayTime) ? std::max(delayTime, 0.0f) : 0.0f;
-    elapsed_ = 0;
-    startFrame_ = Time::frameCount();
-    format_ = fomat;
+void UITextNumber::Awake() {
+    if (!uiText) uiText = GetComponent<Text>();
 }
 
-void UITextNumber::Update() {
-    if (!counting_ || Time::frameCount() == startFrame_) return;
-    elapsed_ += Time::deltaTime();
-    if (elapsed_ < delay_) return;
-    float t = duration_ > 0 ? (elapsed_ - delay_) / duration_ : 1.0f;
-    if (t >= 1.0f) {
-        counting_ = false;
-        text_ = Format(format_, end_);
-        return;
-    }
-    // The tween library's default ease (out-quad); computed in double so large counts stay exact.
-    double eased = 1.0 - (1.0 - t) * (1.0 - t);
-    double value = static_cast<double>(start_) + (static_cast<double>(end_) - start_) * eased;
-    int whole = static_cast<int>(std::floor(value));
-    if (whole != lastShown_) {
-        lastShown_ = whole;
-        text_ = Format(format_, whole);
-    }
+void UITextNumber::SetText(const std::string& value) {
+    if (Text* t = uiText.get()) t->SetText(value);
+}
+
+std::string UITextNumber::text() const {
+    Text* t = uiText.get();
+    return t ? t->text() : std::string();
+}
+
+bool UITextNumber::isCounting() const {
+    Text* t = uiText.get();
+    return t && Tweens::IsTweening(TweenId(t->GetInstanceID()));
+}
+
+void UITextNumber::DOAnimation(int startValue, int endValue, float timeAnimation, float delayTime,
+                               const std::string& fomat, std::function<void()> /*onDone*/) {
+    Text* t = uiText.get();
+    if (!t) return;
+    // The count is known by the label's instance id, so a new count on the same label replaces it.
+    const TweenId id(t->GetInstanceID());
+    Tweens::Kill(id);
+    if (timeAnimation == -1.0f) timeAnimation = std::clamp(static_cast<float>(endValue) * 0.01f, 0.25f, 1.5f);
+    const float duration = std::isfinite(timeAnimation) ? std::max(timeAnimation, 0.0f) : 0.0f;
+    const float delay = std::isfinite(delayTime) ? std::max(delayTime, 0.0f) : 0.0f;
+
+    Handle<Text> label(t);
+    auto lastShown = std::make_shared<int>(endValue);
+    Tween::Value(static_cast<float>(startValue), static_cast<float>(endValue), duration,
+                 [label, lastShown, fomat](float v) {
+                     Text* text = label.get();
+                     if (!text) return;
+                     int whole = static_cast<int>(std::floor(static_cast<double>(v)));
+                     if (whole == *lastShown) return;
+                     *lastShown = whole;
+                     text->SetText(Format(fomat, whole));
+                 })
+        ->SetDelay(delay)
+        ->SetTarget(t)
+        ->SetId(id)
+        ->OnComplete([label, fomat, endValue] {
+            if (Text* text = label.get()) text->SetText(Format(fomat, endValue));
+        });
 }

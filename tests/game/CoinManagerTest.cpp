@@ -13,7 +13,9 @@ class CountUpLabel : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        label = GameObject::CreateUI("Coins")->AddComponent<UITextNumber>();
+        GameObject* go = GameObject::CreateUI("Coins");
+        go->AddComponent<Text>();
+        label = go->AddComponent<UITextNumber>();
     }
     // Frames until the running count ends (at most limit).
     int FramesToEnd(int limit = 600) {
@@ -98,7 +100,9 @@ protected:
     CoinManager* MakePurse() {
         GameObject* go = GameObject::CreateUI("CoinPurse");
         auto* purse = go->AddComponent<CoinManager>();
-        purse->number = GameObject::CreateUI("Number", go->transform())->AddComponent<UITextNumber>();
+        GameObject* number = GameObject::CreateUI("Number", go->transform());
+        number->AddComponent<Text>();
+        purse->number = number->AddComponent<UITextNumber>();
         GameObject* fx = GameObject::Create("CoinFx");
         fx->AddComponent<ParticleSystem>();
         purse->particle = fx->AddComponent<ParticleLockAt>();

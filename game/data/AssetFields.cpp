@@ -16,7 +16,7 @@ void AssetFile::Warning(const std::string& where, const std::string& what) {
     Log::Warning("[Assets] " + name_ + (where.empty() ? "" : ": " + where) + ": " + what);
 }
 
-std::string Describe(const Json& j) {
+std::string Excerpt(const Json& j) {
     std::string text = j.dump();
     if (text.size() > 40) text = text.substr(0, 37) + "...";
     return text;

@@ -46,7 +46,8 @@ concept TableEnum = std::is_enum_v<E> && requires { EnumNames<E>::table; };
 template <class E>
 concept EntryEnum = std::is_enum_v<E> && !TableEnum<E> && requires(E e) { EnumEntries(e); };
 
-std::string Describe(const Json& j);
+// A short excerpt of a value for a log line.
+std::string Excerpt(const Json& j);
 
 // One JSON value into one field; false leaves the field alone and says what was expected.
 bool Convert(const Json& j, bool& out, std::string& expected);
@@ -107,7 +108,7 @@ public:
         const std::string where = path_.empty() ? std::string(key) : path_ + "." + key;
         if constexpr (Record<T>) {
             if (!it->is_object()) {
-                file_.Error(where, "expected an object, found " + Describe(*it));
+                file_.Error(where, "expected an object, found " + Excerpt(*it));
                 return;
             }
             JsonFieldReader inner(file_, *it, where);
@@ -116,7 +117,7 @@ public:
         } else {
             std::string expected;
             if (!Convert(*it, field, expected))
-                file_.Error(where, "expected " + expected + ", found " + Describe(*it) + "; keeping the default");
+                file_.Error(where, "expected " + expected + ", found " + Excerpt(*it) + "; keeping the default");
         }
     }
 

@@ -12,6 +12,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
 #include "engine/math/Color.h"
+#include "framework/ResetHook.h"
 #include "game/data/SaveData.h"
 #include "gameplay/fighters/WeaponData.h"
 #include "gameplay/hud/InteractData.h"
@@ -33,6 +34,10 @@ public:
     Item current;  // cached; empty in a catalogue made at run time
     List list;
 
+    BaseAsset() {
+        // The event is static: an engine reset drops its listeners.
+        framework::HookReset<T, BaseAsset>([] { OnChanged.Clear(); });
+    }
     virtual ~BaseAsset() = default;
 
     // The cached item, else the first one selected and unlocked, else the first item, which then becomes

@@ -25,7 +25,7 @@ std::optional<Json> ParseRoot(AssetFile& file, const std::string& text) {
         return std::nullopt;
     }
     if (!j.is_object()) {
-        file.Error("", "expected an object at the top, found " + Describe(j) + "; using an empty asset");
+        file.Error("", "expected an object at the top, found " + Excerpt(j) + "; using an empty asset");
         return std::nullopt;
     }
     return j;
@@ -44,14 +44,14 @@ std::vector<T> ReadList(AssetFile& file, const Json& root, const char* key,
         return out;
     }
     if (!it->is_array()) {
-        file.Error(key, "expected a list, found " + Describe(*it) + "; the asset is empty");
+        file.Error(key, "expected a list, found " + Excerpt(*it) + "; the asset is empty");
         return out;
     }
     for (size_t i = 0; i < it->size(); ++i) {
         const Json& e = (*it)[i];
         const std::string where = At(key, i);
         if (!e.is_object()) {
-            file.Error(where, "expected an object, found " + Describe(e) + "; left out");
+            file.Error(where, "expected an object, found " + Excerpt(e) + "; left out");
             continue;
         }
         T item;

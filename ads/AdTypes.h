@@ -27,9 +27,8 @@ enum class AdEvent {
     Exception = 17,
 };
 
-template <>
-struct EnumNames<AdEvent> {
-    static constexpr std::pair<AdEvent, const char*> table[] = {
+inline std::span<const EnumEntry<AdEvent>> EnumEntries(AdEvent) {
+    static constexpr EnumEntry<AdEvent> table[] = {
         {AdEvent::None, "None"},
         {AdEvent::LoadRequest, "LoadRequest"},
         {AdEvent::LoadAvaiable, "LoadAvaiable"},
@@ -49,7 +48,8 @@ struct EnumNames<AdEvent> {
         {AdEvent::ShowNotTime, "ShowNotTime"},
         {AdEvent::Exception, "Exception"},
     };
-};
+    return table;
+}
 
 enum class AdType {
     Inter = 0,
@@ -65,9 +65,8 @@ enum class AdType {
     Native = 10,
 };
 
-template <>
-struct EnumNames<AdType> {
-    static constexpr std::pair<AdType, const char*> table[] = {
+inline std::span<const EnumEntry<AdType>> EnumEntries(AdType) {
+    static constexpr EnumEntry<AdType> table[] = {
         {AdType::Inter, "Inter"},
         {AdType::Reward, "Reward"},
         {AdType::Banner, "Banner"},
@@ -80,26 +79,26 @@ struct EnumNames<AdType> {
         {AdType::InGame, "InGame"},
         {AdType::Native, "Native"},
     };
-};
+    return table;
+}
 
 // Bits: the settings also combine IRON or MAX with ADMOB.
 enum class AdMediation { NONE = 0, IRON = 1, MAX = 2, ADMOB = 4 };
 
-template <>
-struct EnumNames<AdMediation> {
-    static constexpr std::pair<AdMediation, const char*> table[] = {
+inline std::span<const EnumEntry<AdMediation>> EnumEntries(AdMediation) {
+    static constexpr EnumEntry<AdMediation> table[] = {
         {AdMediation::NONE, "NONE"},
         {AdMediation::IRON, "IRON"},
         {AdMediation::MAX, "MAX"},
         {AdMediation::ADMOB, "ADMOB"},
     };
-};
+    return table;
+}
 
 enum class BannerPos { None = 0, Center = 1, TopCenter = 2, BottomCenter = 3, LeftCenter = 4, RightCenter = 5 };
 
-template <>
-struct EnumNames<BannerPos> {
-    static constexpr std::pair<BannerPos, const char*> table[] = {
+inline std::span<const EnumEntry<BannerPos>> EnumEntries(BannerPos) {
+    static constexpr EnumEntry<BannerPos> table[] = {
         {BannerPos::None, "None"},
         {BannerPos::Center, "Center"},
         {BannerPos::TopCenter, "TopCenter"},
@@ -107,7 +106,8 @@ struct EnumNames<BannerPos> {
         {BannerPos::LeftCenter, "LeftCenter"},
         {BannerPos::RightCenter, "RightCenter"},
     };
-};
+    return table;
+}
 
 // Called at most once per request, with its first outcome; only ShowSuccess earns a reward.
 using AdResultCallback = std::function<void(AdEvent outcome, AdType type)>;

@@ -19,3 +19,4 @@ inline std::span<const EnumEntry<CurrencyType>> EnumEntries(CurrencyType) {
     }};
     return entries;
 }
+JSON_ENUM_BY_NAME(CurrencyType)

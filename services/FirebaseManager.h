@@ -27,9 +27,8 @@ enum class FirebaseStatus {
     Pending = 14,
 };
 
-template <>
-struct EnumNames<FirebaseStatus> {
-    static constexpr std::pair<FirebaseStatus, const char*> table[] = {
+inline std::span<const EnumEntry<FirebaseStatus>> EnumEntries(FirebaseStatus) {
+    static constexpr EnumEntry<FirebaseStatus> table[] = {
         {FirebaseStatus::UnAvailable, "UnAvailable"}, {FirebaseStatus::Checking, "Checking"},
         {FirebaseStatus::Available, "Available"},     {FirebaseStatus::Initialing, "Initialing"},
         {FirebaseStatus::Initialized, "Initialized"}, {FirebaseStatus::Getting, "Getting"},
@@ -39,7 +38,8 @@ struct EnumNames<FirebaseStatus> {
         {FirebaseStatus::Success, "Success"},         {FirebaseStatus::Fetching, "Fetching"},
         {FirebaseStatus::Pending, "Pending"},
     };
-};
+    return table;
+}
 
 class FirebaseManager : public MonoBehaviour {
 public:

@@ -40,12 +40,6 @@ private:
     int warnings_ = 0;
 };
 
-// Enumerations with a name table of either kind: engine/storage (EnumNames<E>) or framework (EnumEntries).
-template <class E>
-concept TableEnum = std::is_enum_v<E> && requires { EnumNames<E>::table; };
-template <class E>
-concept EntryEnum = std::is_enum_v<E> && !TableEnum<E> && requires(E e) { EnumEntries(e); };
-
 // A short excerpt of a value for a log line.
 std::string Excerpt(const Json& j);
 
@@ -58,34 +52,13 @@ bool Convert(const Json& j, std::string& out, std::string& expected);
 bool Convert(const Json& j, std::optional<std::string>& out, std::string& expected);
 bool Convert(const Json& j, std::vector<std::string>& out, std::string& expected);
 
-template <TableEnum E>
+template <NamedEnum E>
 bool Convert(const Json& j, E& out, std::string& expected) {
     if (auto v = EnumFromJson<E>(j)) {
         out = *v;
         return true;
     }
-    expected = "one of";
-    for (auto& [value, name] : EnumNames<E>::table) expected += std::string(" ") + name;
-    return false;
-}
-
-template <EntryEnum E>
-bool Convert(const Json& j, E& out, std::string& expected) {
-    if (j.is_string()) {
-        E parsed{};
-        if (TryParseEnum(j.get<std::string>(), parsed)) {
-            out = parsed;
-            return true;
-        }
-    } else if (j.is_number_integer()) {
-        auto n = j.get<long long>();
-        for (const auto& e : EnumEntries(E{}))
-            if (static_cast<long long>(e.value) == n) {
-                out = e.value;
-                return true;
-            }
-    }
-    expected = "a name of the enumeration";
+    expected = "one of " + EnumNameList<E>();
     return false;
 }
 
@@ -140,11 +113,7 @@ OrderedJson ToJsonValue(float v);
 OrderedJson ToJsonValue(const std::string& v);
 OrderedJson ToJsonValue(const std::optional<std::string>& v);
 OrderedJson ToJsonValue(const std::vector<std::string>& v);
-template <TableEnum E>
-OrderedJson ToJsonValue(E v) {
-    return EnumName(v);
-}
-template <EntryEnum E>
+template <NamedEnum E>
 OrderedJson ToJsonValue(E v) {
     return EnumToString(v);
 }

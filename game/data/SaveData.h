@@ -9,14 +9,14 @@
 // How a catalogue item is unlocked.
 enum class UnlockType { None = 0, Cash = 1, Gem = 2, Ads = 3, Star = 4, Level = 5, All = 9999 };
 
-template <>
-struct EnumNames<UnlockType> {
-    static constexpr std::pair<UnlockType, const char*> table[] = {
+inline std::span<const EnumEntry<UnlockType>> EnumEntries(UnlockType) {
+    static constexpr EnumEntry<UnlockType> table[] = {
         {UnlockType::None, "None"}, {UnlockType::Cash, "Cash"},   {UnlockType::Gem, "Gem"},
         {UnlockType::Ads, "Ads"},   {UnlockType::Star, "Star"},   {UnlockType::Level, "Level"},
         {UnlockType::All, "All"},
     };
-};
+    return table;
+}
 
 // The text of a string that may be none; none reads as "".
 inline const std::string& OrEmpty(const std::optional<std::string>& s) {

@@ -22,16 +22,16 @@ enum class WeaponType {
     Sword = 14,
 };
 
-template <>
-struct EnumNames<WeaponType> {
-    static constexpr std::pair<WeaponType, const char*> table[] = {
+inline std::span<const EnumEntry<WeaponType>> EnumEntries(WeaponType) {
+    static constexpr EnumEntry<WeaponType> table[] = {
         {WeaponType::None, "None"},       {WeaponType::Melee, "Melee"},         {WeaponType::Shotgun, "Shotgun"},
         {WeaponType::Rifle, "Rifle"},     {WeaponType::Grenade, "Grenade"},     {WeaponType::Pistol, "Pistol"},
         {WeaponType::RPG, "RPG"},         {WeaponType::Mortar, "Mortar"},       {WeaponType::Sniper, "Sniper"},
         {WeaponType::Uzi, "Uzi"},         {WeaponType::Mortar_2, "Mortar_2"},   {WeaponType::Grenade_2, "Grenade_2"},
         {WeaponType::Bat, "Bat"},         {WeaponType::Gatling, "Gatling"},     {WeaponType::Sword, "Sword"},
     };
-};
+    return table;
+}
 JSON_ENUM_BY_NAME(WeaponType)
 
 struct MessageAttack {

@@ -10,15 +10,15 @@
 // What a card grants.
 enum class InteractType { Cash = 0, Weapon = 1, Buff = 2, Skin = 3 };
 
-template <>
-struct EnumNames<InteractType> {
-    static constexpr std::pair<InteractType, const char*> table[] = {
+inline std::span<const EnumEntry<InteractType>> EnumEntries(InteractType) {
+    static constexpr EnumEntry<InteractType> table[] = {
         {InteractType::Cash, "Cash"},
         {InteractType::Weapon, "Weapon"},
         {InteractType::Buff, "Buff"},
         {InteractType::Skin, "Skin"},
     };
-};
+    return table;
+}
 
 class InteractData : public SaveData {
 public:

@@ -12,14 +12,14 @@
 // The mission kind of a level.
 enum class GameMode { CollectLetter = 0, KillEnemy = 1, MysteryBox = 2 };
 
-template <>
-struct EnumNames<GameMode> {
-    static constexpr std::pair<GameMode, const char*> table[] = {
+inline std::span<const EnumEntry<GameMode>> EnumEntries(GameMode) {
+    static constexpr EnumEntry<GameMode> table[] = {
         {GameMode::CollectLetter, "CollectLetter"},
         {GameMode::KillEnemy, "KillEnemy"},
         {GameMode::MysteryBox, "MysteryBox"},
     };
-};
+    return table;
+}
 
 struct LevelConfig {
     std::string level;  // the id text, used in log lines

@@ -14,12 +14,12 @@ enum class eItemInBox {
     Monster = 8,
 };
 
-template <>
-struct EnumNames<eItemInBox> {
-    static constexpr std::pair<eItemInBox, const char*> table[] = {
+inline std::span<const EnumEntry<eItemInBox>> EnumEntries(eItemInBox) {
+    static constexpr EnumEntry<eItemInBox> table[] = {
         {eItemInBox::None, "None"},       {eItemInBox::Pistol, "Pistol"},   {eItemInBox::Shotgun, "Shotgun"},
         {eItemInBox::Sniper, "Sniper"},   {eItemInBox::Ak, "Ak"},           {eItemInBox::Gatling, "Gatling"},
         {eItemInBox::Boots, "Boots"},     {eItemInBox::InviCape, "InviCape"}, {eItemInBox::Monster, "Monster"},
     };
-};
+    return table;
+}
 JSON_ENUM_BY_NAME(eItemInBox)

@@ -212,3 +212,12 @@ TEST_F(StoredRecordsTest, AdminModeWritesAndAnnouncesOnlyChanges) {
     auto* a = GameObject::Create("Admin")->AddComponent<AdminMode>();
     EXPECT_EQ(AdminMode::instance.get(), a);
 }
+
+TEST(GameConfigBaseJson, CurrenciesReadByNameOrNumber) {
+    for (const char* text : {R"({"_reviceType": "Soft"})", R"({"_reviceType": 2})"}) {
+        auto c = JsonUtility::FromJson<GameConfigBase>(text);
+        ASSERT_TRUE(c) << text;
+        EXPECT_EQ(c->_reviceType, CurrencyType::Soft) << text;
+    }
+    EXPECT_EQ(Json(GameConfigBase{})["_reviceType"], "Level");
+}

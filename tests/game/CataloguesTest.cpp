@@ -322,7 +322,7 @@ TEST_F(Catalogues, WhatAMysteryBoxLevelCounts) {
     for (auto [item, weapon] : matches) {
         LevelConfig c;
         c.itemCollectRequire = item;
-        for (auto& [type, name] : EnumNames<WeaponType>::table)
+        for (auto& [type, name] : EnumEntries(WeaponType{}))
             EXPECT_EQ(c.IsCollectRightWeaponItem(type), type == weapon) << EnumName(item) << " " << name;
     }
 }

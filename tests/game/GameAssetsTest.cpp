@@ -91,7 +91,7 @@ TEST_F(GameAssetsTest, ABrokenAssetNamesTheFileAndTheFieldAndKeepsWhatIsSound) {
          "catalogues/interacts.json: list[2].buffType: OnJump is not a buff", 2},
         {"an unknown event", Cards, "cards",
          R"({"list":[)" + kCards + R"(,{"id":"b","interactType":"Buff","buffType":"OnFly"}]})",
-         "catalogues/interacts.json: list[2].buffType: expected a name of the enumeration, found \"OnFly\"", 2},
+         "catalogues/interacts.json: list[2].buffType: expected one of None OnFSMStateEnter", 2},
         {"one card", Cards, "cards", R"({"list":[{"id":"c1","interactType":"Cash","value":10}]})",
          "catalogues/interacts.json: list: the card popup draws from at least 2 cards, found 1", 1},
         {"an empty magazine", Weapons, "weapons",
@@ -140,7 +140,7 @@ TEST_F(GameAssetsTest, ABrokenConfigurationFieldKeepsItsDefaultAndTheRestIsRead)
     EXPECT_EQ(c._coinByAds, 150);
     EXPECT_EQ(c.playAtFirstTime, 0);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "[Assets] config/GameConfig.json: _damageBase: expected a whole number"));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "config/GameConfig.json: _reviceType: expected a name"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "config/GameConfig.json: _reviceType: expected one of"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "config/GameConfig.json: _coinsByAds: no such field; ignored"));
 }
 

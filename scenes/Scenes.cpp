@@ -1,6 +1,8 @@
 #include "scenes/Scenes.h"
 
 #include "engine/core/Core.h"
+#include "game/data/DataManager.h"
+#include "game/data/GameAssets.h"
 
 namespace scenes {
 namespace {
@@ -13,6 +15,9 @@ public:
 void RegisterAll() {
     SceneManager::RegisterScene("Splash", [](Scene&) {
         GameObject::Create("Splash")->AddComponent<SplashStarted>();
+        // Loads the player's record (or makes one) before the first frame and saves it at pause and quit.
+        auto* data = GameObject::Create("DataManager")->AddComponent<DataManager>();
+        GameAssets::Shipped().AssignTo(*data);
     });
 }
 

@@ -92,3 +92,56 @@ private:
     bool constructing_ = false;  // being built: nothing in it wakes until the build ends
     std::shared_ptr<const Builder> builder_;
 };
+
+// Template bodies that need both GameObject and Transform complete.
+#include "engine/core/Transform.h"
+
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
+template <class T>
+std::vector<T*> Component::GetComponents() const {
+    return gameObject_->GetComponents<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+    return gameObject_->GetComponentsInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent(bool includeInactive) const {
+    return gameObject_->GetComponentInParent<T>(includeInactive);
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (auto* c = GetComponent<T>()) return c;
+    for (Transform* child : transform_->children())
+        if (auto* c = child->gameObject()->GetComponentInChildren<T>(includeInactive)) return c;
+    return nullptr;
+}
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    std::function<void(const GameObject*)> walk = [&](const GameObject* g) {
+        if (!includeInactive && !g->activeInHierarchy()) return;
+        for (auto* c : g->GetComponents<T>()) out.push_back(c);
+        for (Transform* child : g->transform_->children()) walk(child->gameObject());
+    };
+    walk(this);
+    return out;
+}
+template <class T>
+T* GameObject::GetComponentInParent(bool includeInactive) const {
+    for (const Transform* t = transform_; t; t = t->parent()) {
+        const GameObject* g = t->gameObject();
+        if (!includeInactive && !g->activeInHierarchy()) continue;
+        if (auto* c = g->GetComponent<T>()) return c;
+    }
+    return nullptr;
+}

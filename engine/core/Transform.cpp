@@ -23,6 +23,7 @@ void Transform::Touch() {
 }
 
 uint64_t Transform::version() const { return version_; }
+uint64_t Transform::globalVersion() { return GlobalVersion(); }
 
 void Transform::SetLocalPosition(const Vector3& v) {
     localPosition_ = v;

@@ -73,6 +73,8 @@ public:
     bool hasChanged = true;
     // Bumped on every change below or at this transform's ancestors; caches compare it.
     uint64_t version() const;
+    // Bumped on every change of any transform: a cache over many transforms compares it to skip a scan.
+    static uint64_t globalVersion();
 
 protected:
     virtual void OnParentChanged() {}

@@ -1,5 +1,7 @@
 #include "engine/navigation/NavMeshAgent.h"
 
+#include "engine/physics/Rigidbody.h"
+
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -24,7 +26,11 @@ NavMeshAgent::~NavMeshAgent() {
     NavSystem::Get().Disable(this);
 }
 
-void NavMeshAgent::EngineEnable() { NavSystem::Get().Enable(this); }
+void NavMeshAgent::EngineEnable() {
+    // The agent moves its object; a body on it must follow rather than fall or push back.
+    if (auto* body = GetComponent<Rigidbody>()) body->SetDrivenByTransform(true);
+    NavSystem::Get().Enable(this);
+}
 void NavMeshAgent::EngineDisable() { NavSystem::Get().Disable(this); }
 void NavMeshAgent::EngineDestroy() { NavSystem::Get().Disable(this); }
 

@@ -1,0 +1,20 @@
+#pragma once
+// The game's one way to ask for a rewarded ad. No ad network is connected yet: without one every request
+// fails at once, so the callers' handling of a failed ad is what runs. A stand-in network can be put in
+// its place (tests, demos).
+#include <functional>
+#include <string>
+
+#include "ads/AdTypes.h"
+
+class AdsManager {
+public:
+    // Shows one rewarded ad and answers its outcome.
+    using RewardedNetwork = std::function<AdEvent(const std::string& placement, const std::string& item)>;
+
+    // Reports the outcome to callback (when given) exactly once. Empty names become "default".
+    static void ShowVideoReward(const std::string& placement, const std::string& item, AdResultCallback callback);
+
+    // The network that serves rewarded ads; none by default and after an engine reset.
+    static void SetRewardedNetwork(RewardedNetwork network);
+};

@@ -1,1 +1,0 @@
-// The game's shared machinery lives in this folder.

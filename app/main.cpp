@@ -10,6 +10,9 @@
 #include "engine/sdk/SdkSettings.h"
 #include "engine/storage/Files.h"
 #include "scenes/Scenes.h"
+#ifdef SHOOTER_HAS_FRONTEND
+#include "engine/frontend/Frontend.h"
+#endif
 
 namespace {
 volatile std::sig_atomic_t stopSignal = 0;
@@ -32,6 +35,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     bool hasDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+#ifdef SHOOTER_HAS_FRONTEND
+    // SDL can also draw with no desktop at all (its offscreen and dummy drivers).
+    hasDisplay = hasDisplay || std::getenv("SDL_VIDEODRIVER");
+#endif
     bool headless = options->headless || !hasDisplay;
 
     if (!options->dataDir.empty()) {
@@ -56,6 +63,15 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 
+#ifdef SHOOTER_HAS_FRONTEND
+    // The window: events at the start of each frame, drawing at its end. Without one the same game runs
+    // headless.
+    if (!headless && !Frontend::Open("shooter")) {
+        Log::Warning("shooter: no window could be opened; running headless");
+        headless = true;
+    }
+#endif
+
     scenes::RegisterAll();
     if (!SceneManager::LoadScene(scenes::FirstScene())) return 1;
 
@@ -70,5 +86,8 @@ int main(int argc, char** argv) {
         }
     }
     Engine::Shutdown();
+#ifdef SHOOTER_HAS_FRONTEND
+    Frontend::Close();
+#endif
     return Application::exitCode();
 }

@@ -338,10 +338,21 @@ void World::ResumeRoutines(WaitKind phase) {
 // ---------------------------------------------------------------- frame
 
 void World::RunHooks(FramePhase phase) {
-    for (size_t i = 0; i < hooks.size(); ++i) {
-        if (hooks[i].phase != phase) continue;
-        auto hook = hooks[i].hook;
-        Engine::Guard(hooks[i].name.c_str(), hook);
+    // Modules register their hooks lazily, even from inside another hook; the list is then re-sorted and
+    // may move. Walk it by registration number, so no hook runs twice or is skipped, and one added for this
+    // phase still runs in this pass.
+    std::vector<int> ran;
+    for (size_t i = 0; i < hooks.size();) {
+        const HookEntry& h = hooks[i];
+        if (h.phase != phase || std::find(ran.begin(), ran.end(), h.seq) != ran.end()) {
+            ++i;
+            continue;
+        }
+        ran.push_back(h.seq);
+        std::string name = h.name;
+        auto hook = h.hook;
+        Engine::Guard(name.c_str(), hook);
+        i = 0;
     }
 }
 

@@ -27,6 +27,7 @@ uint64_t Transform::globalVersion() { return GlobalVersion(); }
 
 void Transform::SetLocalPosition(const Vector3& v) {
     localPosition_ = v;
+    LocalPositionWritten();
     Touch();
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
@@ -38,10 +39,14 @@ void Transform::SetLocalScale(const Vector3& v) {
     Touch();
 }
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vector3 Transform::position() const {
+    Resolve();
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
 
 void Transform::SetPosition(const Vector3& v) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(v) : v;
+    LocalPositionWritten();
     Touch();
 }
 
@@ -61,6 +66,7 @@ Vector3 Transform::lossyScale() const {
 }
 
 Vector3 Transform::TransformPoint(const Vector3& p) const {
+    Resolve();
     Vector3 local = localPosition_ + localRotation_ * Vector3::Scale(localScale_, p);
     return parent_ ? parent_->TransformPoint(local) : local;
 }
@@ -72,6 +78,7 @@ Vector3 InvScale(const Vector3& s, const Vector3& v) { return {v.x * SafeInv(s.x
 
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
     Vector3 inParent = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Resolve();
     return InvScale(localScale_, Quaternion::Inverse(localRotation_) * (inParent - localPosition_));
 }
 
@@ -230,6 +237,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         return;
     }
     bool was = go->activeInHierarchy();
+    Resolve();
     Vector3 wp = position();
     Quaternion wr = rotation();
     Vector3 ws = lossyScale();
@@ -242,6 +250,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         localRotation_ = parent_ ? (Quaternion::Inverse(parent_->rotation()) * wr).normalized() : wr;
         Vector3 ps = parent_ ? parent_->lossyScale() : Vector3::one();
         localScale_ = InvScale(ps, ws);
+        LocalPositionWritten();
     }
     Touch();
     OnParentChanged();
@@ -277,16 +286,21 @@ Vector2 RectTransform::AnchorReference() const {
     return {ax, ay};
 }
 
-Vector2 RectTransform::anchoredPosition() const {
+void RectTransform::Resolve() const {
     Vector2 ref = AnchorReference();
-    Vector3 lp = localPosition();
-    return {lp.x - ref.x, lp.y - ref.y};
+    localPosition_.x = ref.x + anchored_.x;
+    localPosition_.y = ref.y + anchored_.y;
+}
+
+void RectTransform::LocalPositionWritten() {
+    Vector2 ref = AnchorReference();
+    anchored_ = {localPosition_.x - ref.x, localPosition_.y - ref.y};
 }
 
 void RectTransform::SetAnchoredPosition(const Vector2& p) {
-    Vector2 ref = AnchorReference();
-    Vector3 lp = localPosition();
-    SetLocalPosition(Vector3(ref.x + p.x, ref.y + p.y, lp.z));
+    anchored_ = p;
+    Resolve();
+    Touch();
 }
 
 Vector3 RectTransform::anchoredPosition3D() const {

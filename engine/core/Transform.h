@@ -12,7 +12,10 @@ public:
     Transform() = default;
     ~Transform() override;
 
-    Vector3 localPosition() const { return localPosition_; }
+    Vector3 localPosition() const {
+        Resolve();
+        return localPosition_;
+    }
     void SetLocalPosition(const Vector3& v);
     Quaternion localRotation() const { return localRotation_; }
     void SetLocalRotation(const Quaternion& q);
@@ -78,15 +81,19 @@ public:
 
 protected:
     virtual void OnParentChanged() {}
+    // A rect transform places itself from its anchors whenever it is read, and keeps its anchored
+    // position when its local position is written.
+    virtual void Resolve() const {}
+    virtual void LocalPositionWritten() {}
+    void Touch();
+    mutable Vector3 localPosition_;
 
 private:
     friend class GameObject;
     friend struct engine::detail::World;
-    void Touch();
     void AttachTo(Transform* parent, int index);
     void Detach();
 
-    Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
     Transform* parent_ = nullptr;
@@ -102,8 +109,8 @@ public:
     Vector2 pivot{0.5f, 0.5f};
     Vector2 sizeDelta{100.0f, 100.0f};
 
-    // The pivot's offset from the anchors' reference point.
-    Vector2 anchoredPosition() const;
+    // The pivot's offset from the anchors' reference point; kept when the parent's rectangle changes.
+    Vector2 anchoredPosition() const { return anchored_; }
     void SetAnchoredPosition(const Vector2& p);
     Vector3 anchoredPosition3D() const;
     // The rectangle in local space, relative to the pivot.
@@ -114,6 +121,11 @@ public:
     // The rectangle in world space (x and y; z ignored).
     Rect WorldRect() const;
 
+protected:
+    void Resolve() const override;
+    void LocalPositionWritten() override;
+
 private:
     Vector2 AnchorReference() const;
+    Vector2 anchored_;
 };

@@ -108,3 +108,27 @@ TEST_F(TransformTest, LookAtAndRectAnchors) {
     rt->sizeDelta = {-40, 50};
     EXPECT_FLOAT_EQ(rt->rect().width, 1040);
 }
+
+TEST_F(TransformTest, AnchoredPositionHoldsWhenTheParentRectChanges) {
+    auto* canvas = GameObject::CreateUI("canvas");
+    auto* root = static_cast<RectTransform*>(canvas->transform());
+    root->sizeDelta = {100, 100};  // not yet sized, as while a scene is being built
+    auto* bar = GameObject::CreateUI("bar", root);
+    auto* rt = static_cast<RectTransform*>(bar->transform());
+    rt->anchorMin = {0.5f, 1};
+    rt->anchorMax = {0.5f, 1};
+    rt->SetAnchoredPosition({0, -40});
+    root->sizeDelta = {1080, 1920};  // the canvas takes the screen size afterwards
+    EXPECT_NEAR(rt->localPosition().y, 960 - 40, 1e-3f);
+    EXPECT_NEAR(rt->anchoredPosition().y, -40, 1e-3f);
+    // Writing the local or world position moves the anchored position with it.
+    rt->SetLocalPosition({10, 900, 0});
+    EXPECT_NEAR(rt->anchoredPosition().x, 10, 1e-3f);
+    EXPECT_NEAR(rt->anchoredPosition().y, -60, 1e-3f);
+    // Re-parenting without keeping the world pose keeps the anchored position in the new parent.
+    auto* other = GameObject::CreateUI("other", root);
+    static_cast<RectTransform*>(other->transform())->sizeDelta = {200, 200};
+    rt->SetParent(other->transform(), false);
+    EXPECT_NEAR(rt->anchoredPosition().y, -60, 1e-3f);
+    EXPECT_NEAR(rt->localPosition().y, 100 - 60, 1e-3f);
+}

@@ -587,6 +587,9 @@ void SdkSettings::Apply(const SdkSettings& settings) {
     detail::ResetServices();
 }
 
-void SdkSettings::Reset() { Apply(SdkSettings{}); }
+void SdkSettings::Reset() {
+    const SdkSettings builtIn;
+    Apply(builtIn);
+}
 
 }  // namespace sdk

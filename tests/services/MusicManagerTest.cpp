@@ -3,6 +3,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/storage/Prefs.h"
 #include "engine/tween/Ease.h"
+#include "services/AudioContent.h"
 #include "services/MusicManager.h"
 #include "tests/game/GameTest.h"
 
@@ -153,6 +154,49 @@ TEST_F(MusicTest, AMutedToggleStaysMutedAcrossTrackChanges) {
     t->SetIsOn(true);
     EXPECT_FLOAT_EQ(Src()->volume(), 0.75f);
     EXPECT_FLOAT_EQ(Prefs::GetFloat("MusicManager"), 0.75f);
+}
+
+TEST_F(MusicTest, TheOtherOperationsFadePauseAndBend) {
+    GameObject* go = GameObject::Create("MusicManager");
+    go->SetActive(false);
+    go->AddComponent<AudioSource>()->playOnAwake = false;
+    auto* m = go->AddComponent<MusicManager>();
+    AudioContent::EnsureLoaded();  // the manager itself has not woken yet
+    m->defaultClip = AudioClips::Find("Musics/Bgm_Menu");
+    ASSERT_TRUE(m->defaultClip);
+    go->SetActive(true);
+    Frames(1);
+    EXPECT_TRUE(Src()->loop);
+    Frames(45);
+    EXPECT_LT(Src()->volume(), 0.5f) << "the default track fades in over 1.5 s";
+    Frames(46);
+    EXPECT_FLOAT_EQ(Src()->volume(), 0.5f);
+
+    MusicManager::Pause();
+    EXPECT_TRUE(Src()->isPaused());
+    const float at = Src()->time();
+    MusicManager::UnPause(0.5f);
+    EXPECT_FLOAT_EQ(Src()->volume(), 0);
+    Frames(31);
+    EXPECT_FLOAT_EQ(Src()->volume(), 0.5f);
+    EXPECT_GT(Src()->time(), at) << "resumed where it was";
+
+    MusicManager::SetPitch(2, 0.5f);
+    Frames(31);
+    EXPECT_FLOAT_EQ(Src()->pitch(), 2);
+    MusicManager::FadeOut(0.25f);
+    Frames(16);
+    EXPECT_FLOAT_EQ(Src()->volume(), 0);
+    EXPECT_TRUE(MusicManager::IsPlaying()) << "a fade-out keeps the track going";
+
+    MusicManager::Play("Musics/Bgm_Menu", 0.25f, true);  // playing: nothing
+    Src()->setVolume(0.5f);
+    MusicManager::Stop(0.5f, true);
+    Frames(15);
+    EXPECT_FLOAT_EQ(Src()->pitch(), Src()->volume()) << "the pitch follows the volume down";
+    Frames(20);
+    EXPECT_FALSE(MusicManager::IsPlaying());
+    EXPECT_FLOAT_EQ(Src()->pitch(), 1);
 }
 
 }  // namespace

@@ -46,33 +46,34 @@ std::vector<T*> Object::FindObjectsOfType(bool includeInactive) {
     return out;
 }
 
+namespace engine::detail {
+// The copy's counterpart of a component: the same type at the same place among its object's components.
+template <class T>
+T* Counterpart(T* original, GameObject* copy) {
+    if (!copy) return nullptr;
+    auto all = original->gameObject()->template GetComponents<T>();
+    size_t index = 0;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i] == original) index = i;
+    auto mine = copy->template GetComponents<T>();
+    return index < mine.size() ? mine[index] : nullptr;
+}
+}  // namespace engine::detail
+
 template <class T, std::enable_if_t<!std::is_same_v<T, GameObject>, int>>
 T* Object::Instantiate(T* original, Transform* parent, bool worldPositionStays) {
     if (!original || !original->IsAlive()) {
         Log::Error("The Object you want to instantiate is null.");
         return nullptr;
     }
-    GameObject* src = original->gameObject();
-    auto all = src->template GetComponents<T>();
-    size_t index = 0;
-    for (size_t i = 0; i < all.size(); ++i)
-        if (all[i] == original) index = i;
-    GameObject* copy = Instantiate(src, parent, worldPositionStays);
-    if (!copy) return nullptr;
-    auto mine = copy->template GetComponents<T>();
-    return index < mine.size() ? mine[index] : nullptr;
+    return engine::detail::Counterpart(original, Instantiate(original->gameObject(), parent, worldPositionStays));
 }
 
 template <class T, std::enable_if_t<!std::is_same_v<T, GameObject>, int>>
 T* Object::Instantiate(T* original, const Vector3& position, const Quaternion& rotation, Transform* parent) {
-    if (!original || !original->IsAlive()) return nullptr;
-    GameObject* src = original->gameObject();
-    auto all = src->template GetComponents<T>();
-    size_t index = 0;
-    for (size_t i = 0; i < all.size(); ++i)
-        if (all[i] == original) index = i;
-    GameObject* copy = Instantiate(src, position, rotation, parent);
-    if (!copy) return nullptr;
-    auto mine = copy->template GetComponents<T>();
-    return index < mine.size() ? mine[index] : nullptr;
+    if (!original || !original->IsAlive()) {
+        Log::Error("The Object you want to instantiate is null.");
+        return nullptr;
+    }
+    return engine::detail::Counterpart(original, Instantiate(original->gameObject(), position, rotation, parent));
 }

@@ -83,24 +83,24 @@ bool Engine::HasHook(const std::string& name) {
     return false;
 }
 
-void Engine::AddResetHandler(std::string name, Hook handler) {
-    auto& w = World::Get();
-    for (auto& h : w.resetHandlers)
+namespace {
+// A named handler replaces an earlier one of the same name, so a module may register again safely.
+void SetNamed(std::vector<std::pair<std::string, Engine::Hook>>& list, std::string name, Engine::Hook handler) {
+    for (auto& h : list)
         if (h.first == name) {
             h.second = std::move(handler);
             return;
         }
-    w.resetHandlers.emplace_back(std::move(name), std::move(handler));
+    list.emplace_back(std::move(name), std::move(handler));
+}
+}  // namespace
+
+void Engine::AddResetHandler(std::string name, Hook handler) {
+    SetNamed(World::Get().resetHandlers, std::move(name), std::move(handler));
 }
 
 void Engine::AddShutdownHandler(std::string name, Hook handler) {
-    auto& w = World::Get();
-    for (auto& h : w.shutdownHandlers)
-        if (h.first == name) {
-            h.second = std::move(handler);
-            return;
-        }
-    w.shutdownHandlers.emplace_back(std::move(name), std::move(handler));
+    SetNamed(World::Get().shutdownHandlers, std::move(name), std::move(handler));
 }
 
 void Engine::Shutdown() {

@@ -9,6 +9,10 @@
 
 class AdsManager {
 public:
+    // A status listener: the kind of ad, its new status, and the request's placement and item.
+    using AdsDelegate = std::function<void(AdType type, AdEvent status, const std::string& placement,
+                                           const std::string& item)>;
+
     // Shows one rewarded ad and answers its outcome.
     using RewardedNetwork = std::function<AdEvent(const std::string& placement, const std::string& item)>;
 

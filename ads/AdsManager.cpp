@@ -9,6 +9,8 @@
 #include "engine/device/Network.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/Tweens.h"
+#include "game/data/DataManager.h"
+#include "game/data/UserData.h"
 
 namespace {
 struct ManagerState {
@@ -76,6 +78,11 @@ void AdsManager::PauseApp(bool pause) {
 }
 
 bool AdsManager::IsPausedByAds() { return State().pausedByAds; }
+
+bool AdsManager::IsNotShowAds() {
+    const UserData* user = DataManager::UserData();
+    return user && (user->isVIP() || user->isRemovedAds());
+}
 
 bool AdsManager::IsConnected() { return Network::internetReachability() != NetworkReachability::NotReachable; }
 

@@ -39,4 +39,6 @@ public:
 
     // Whether the device can reach the internet.
     static bool IsConnected();
+    // The player is VIP or has bought the removal of ads.
+    static bool IsNotShowAds();
 };

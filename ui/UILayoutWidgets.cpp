@@ -57,6 +57,8 @@ void UIScrollSnapHorizontalGrip::Awake() {
 
 void UIScrollSnapHorizontalGrip::OnEnable() { StartCoroutine(SnapLoop()); }
 
+void UIScrollSnapHorizontalGrip::OnDisable() { StopAllCoroutines(); }
+
 void UIScrollSnapHorizontalGrip::OnScroll(Vector2 p) {
     const int pos = static_cast<int>(std::floor(p.x * 10000.0f));
     isChanging = pos != lastScrollPos;

@@ -63,6 +63,7 @@ public:
 protected:
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void LateUpdate() override;
 
 private:

@@ -73,7 +73,10 @@ GameObject* Copy(GameObject* original, Transform* parent, const Vector3* pos, co
         Log::Error("Instantiate: '" + original->name + "' was not built from a template and cannot be copied.");
         return nullptr;
     }
-    GameObject* root = GameObject::Create(original->name + "(Clone)", parent);
+    // A copy of an interface template needs a rect transform like its original.
+    const bool ui = dynamic_cast<const RectTransform*>(original->transform()) != nullptr;
+    GameObject* root = ui ? GameObject::CreateUI(original->name + "(Clone)", parent)
+                          : GameObject::Create(original->name + "(Clone)", parent);
     return World::Get().FinishCopy(root, original, builder, pos, rot, worldPositionStays);
 }
 }  // namespace

@@ -16,6 +16,9 @@ protected:
     static void Frames(int n = 1) { Engine::StepFrames(n); }
 
     LogCapture log;
+
+private:
+    std::string dataDir_;
 };
 
 // Records lifecycle calls into a shared list as "name:Call".

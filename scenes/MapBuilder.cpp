@@ -31,14 +31,23 @@ void Markers(const std::vector<Vector3>& points, const char* group, const char* 
     }
 }
 
-// A trigger box standing on the object's floor.
-BoxCollider* Trigger(GameObject& g, const Vector3& size) {
-    g.layer = kTriggerLayer;
-    auto* c = g.AddComponent<BoxCollider>(size, Vector3(0, size.y / 2, 0));
-    c->SetIsTrigger(true);
-    return c;
+Transform* Pivot(const std::string& name, Transform* parent, const Vector3& pos, float yawDeg) {
+    auto* g = GameObject::Create(name, parent);
+    g->transform()->SetPositionAndRotation(pos, Quaternion::Euler(0, yawDeg, 0));
+    return g->transform();
 }
 
+// A placed object: its parameters kept, its trigger where no ray looks, then its hook, if any.
+template <class T>
+void Place(const T& data, const std::string& name, Transform* parent, const Vector3& pos, float yawDeg,
+           const Vector3& trigger, const Vector3& triggerCenter, const std::function<void(GameObject&, const T&)>& hook) {
+    auto* g = GameObject::Create(name, parent);
+    g->transform()->SetPositionAndRotation(pos, Quaternion::Euler(0, yawDeg, 0));
+    g->AddComponent<MapPlacement<T>>()->data = data;
+    g->layer = kTriggerLayer;
+    g->AddComponent<BoxCollider>(trigger, triggerCenter)->SetIsTrigger(true);
+    if (hook) hook(*g, data);
+}
 }  // namespace
 
 MapBuilder::Hooks& MapBuilder::hooks() {
@@ -73,39 +82,22 @@ MapController* MapBuilder::Build(const MapData& map) {
     const Hooks& h = hooks();
     Transform* doors = Group("Doors", root->transform())->transform();
     for (const DoorPlacement& d : map.doors) {
-        // The door turns under a pivot that holds the doorway's own turn.
-        auto* pivot = GameObject::Create(d.name + "_Pivot", doors);
-        pivot->transform()->SetPositionAndRotation(d.pos, Quaternion::Euler(0, d.parentYawDeg, 0));
-        auto* door = GameObject::Create(d.name, pivot->transform());
-        door->AddComponent<MapPlacement<DoorPlacement>>()->data = d;
-        Trigger(*door, d.trigger)->SetCenter(Vector3(d.trigger.x / 2, d.trigger.y / 2, 0));
-        if (h.door) h.door(*door, d);
+        // The door turns under a pivot that holds the doorway's own turn; its leaf reaches out from the pivot.
+        Transform* pivot = Pivot(d.name + "_Pivot", doors, d.pos, d.parentYawDeg);
+        Place(d, d.name, pivot, d.pos, d.parentYawDeg, d.trigger, Vector3(d.trigger.x / 2, d.trigger.y / 2, 0), h.door);
     }
     Transform* sliding = Group("SlidingDoors", root->transform())->transform();
     for (const SlidingDoorPlacement& d : map.slidingDoors) {
-        auto* frame = GameObject::Create(d.name + "_Frame", sliding);
-        frame->transform()->SetPositionAndRotation(d.pos, Quaternion::Euler(0, d.yawDeg, 0));
-        auto* door = GameObject::Create(d.name, frame->transform());
-        door->AddComponent<MapPlacement<SlidingDoorPlacement>>()->data = d;
-        Trigger(*door, d.trigger);
-        if (h.slidingDoor) h.slidingDoor(*door, d);
+        // It slides within its frame, so its open position is local to the doorway.
+        Transform* frame = Pivot(d.name + "_Frame", sliding, d.pos, d.yawDeg);
+        Place(d, d.name, frame, d.pos, d.yawDeg, d.trigger, Vector3(0, d.trigger.y / 2, 0), h.slidingDoor);
     }
     Transform* traps = Group("Traps", root->transform())->transform();
-    for (const TrapPlacement& t : map.traps) {
-        auto* trap = GameObject::Create(t.name, traps);
-        trap->transform()->SetPosition(t.pos);
-        trap->AddComponent<MapPlacement<TrapPlacement>>()->data = t;
-        Trigger(*trap, t.trigger);
-        if (h.trap) h.trap(*trap, t);
-    }
+    for (const TrapPlacement& t : map.traps)
+        Place(t, t.name, traps, t.pos, 0.0f, t.trigger, Vector3(0, t.trigger.y / 2, 0), h.trap);
     Transform* chests = Group("Chests", root->transform())->transform();
-    for (const ChestPlacement& c : map.chests) {
-        auto* chest = GameObject::Create(c.name, chests);
-        chest->transform()->SetPositionAndRotation(c.pos, Quaternion::Euler(0, c.yawDeg, 0));
-        chest->AddComponent<MapPlacement<ChestPlacement>>()->data = c;
-        Trigger(*chest, c.trigger);
-        if (h.chest) h.chest(*chest, c);
-    }
+    for (const ChestPlacement& c : map.chests)
+        Place(c, c.name, chests, c.pos, c.yawDeg, c.trigger, Vector3(0, c.trigger.y / 2, 0), h.chest);
     return controller;
 }
 

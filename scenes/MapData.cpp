@@ -105,20 +105,27 @@ std::string At(const std::string& key, size_t i) { return key + "[" + std::to_st
 
 bool Positive(const Vector3& v) { return v.x > 0 && v.y > 0 && v.z > 0; }
 
-// root[key] as a list of records read field by field; a missing key is an empty list. check may refuse an
-// item (it reports why), which is then left out.
+// root[key] when it is a list; a missing key is an empty list, anything else an error.
+const Json* ListAt(AssetFile& file, const Json& root, const char* key) {
+    auto it = root.find(key);
+    if (it == root.end()) return nullptr;
+    if (!it->is_array()) {
+        file.Error(key, "expected a list, found " + assets::Excerpt(*it));
+        return nullptr;
+    }
+    return &*it;
+}
+
+// root[key] as a list of records read field by field. check may refuse an item (it reports why), which is
+// then left out.
 template <class T>
 std::vector<T> ReadRecords(AssetFile& file, const Json& root, const char* key,
                            const std::function<bool(T&, const Json&, const std::string&)>& check) {
     std::vector<T> out;
-    auto it = root.find(key);
-    if (it == root.end()) return out;
-    if (!it->is_array()) {
-        file.Error(key, "expected a list, found " + assets::Excerpt(*it));
-        return out;
-    }
-    for (size_t i = 0; i < it->size(); ++i) {
-        const Json& e = (*it)[i];
+    const Json* list = ListAt(file, root, key);
+    if (!list) return out;
+    for (size_t i = 0; i < list->size(); ++i) {
+        const Json& e = (*list)[i];
         const std::string where = At(key, i);
         if (!e.is_object()) {
             file.Error(where, "expected an object, found " + assets::Excerpt(e) + "; left out");
@@ -140,19 +147,14 @@ std::vector<T> ReadRecords(AssetFile& file, const Json& root, const char* key,
 
 std::vector<Vector3> ReadPoints(AssetFile& file, const Json& root, const char* key) {
     std::vector<Vector3> out;
-    auto it = root.find(key);
-    if (it == root.end()) return out;
-    if (!it->is_array()) {
-        file.Error(key, "expected a list of points, found " + assets::Excerpt(*it));
-        return out;
-    }
-    for (size_t i = 0; i < it->size(); ++i) {
+    const Json* list = ListAt(file, root, key);
+    for (size_t i = 0; list && i < list->size(); ++i) {
         Vector3 p;
         std::string expected;
-        if (Convert((*it)[i], p, expected))
+        if (Convert((*list)[i], p, expected))
             out.push_back(p);
         else
-            file.Error(At(key, i), "expected " + expected + ", found " + assets::Excerpt((*it)[i]) + "; left out");
+            file.Error(At(key, i), "expected " + expected + ", found " + assets::Excerpt((*list)[i]) + "; left out");
     }
     return out;
 }

@@ -18,6 +18,7 @@ Routine AutoRecycle::_ScheduledOff() {
         co_await WaitForNextFrame{};
     else
         co_await WaitForSeconds(ScheduledOffTime);
+    // The routine dies with the object's deactivation, so this is still the showing that started it.
     ObjectPool::Recycle(gameObject());
 }
 

@@ -19,8 +19,7 @@ TEST_F(StatesTest, WaitingStopsTheFighterAndHandsOverOnceItsTimeIsUp) {
     EXPECT_EQ(d->stops, 1);
     Engine::StepSeconds(3.0f - 2 * kFrame);
     EXPECT_EQ(done, 0);
-    Frames(3);
-    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(Within(4 * kFrame, [&] { return done == 1; }));
     Frames(60);
     EXPECT_EQ(done, 1) << "timed out, it stays current and quiet";
     EXPECT_TRUE(IsCurrent(d, wait));

@@ -136,9 +136,9 @@ struct SceneDrawer::Impl {
         if (!g) return;
         const Transform* t = r->transform();
         Matrix4x4 m = Matrix4x4::TRS(t->position(), t->rotation(), t->lossyScale());
-        // The world is left-handed and the camera's matrix mirrors it, so front faces end up
-        // anticlockwise; a mirroring scale turns them back.
-        glFrontFace(Det3(m) < 0 ? GL_CW : GL_CCW);
+        // Front faces are clockwise on screen (the camera's matrix flips depth, not the picture); a
+        // mirroring scale turns them anticlockwise.
+        glFrontFace(Det3(m) < 0 ? GL_CCW : GL_CW);
         glUniformMatrix4fv(model, 1, GL_FALSE, m.m.data());
         SetColor(r->drawColor());
         glUniform1i(lit, r->sharedMaterial && !r->sharedMaterial->lit ? 0 : 1);

@@ -9,7 +9,7 @@
 #include "framework/ObjectPool.h"
 #include "game/data/DataManager.h"
 #include "gameplay/fighters/PlayerController.h"
-#include "gameplay/fighters/PlayerStates.h"
+#include "gameplay/fsm/AttackLoopFiniteState.h"
 #include "gameplay/fighters/WeaponController.h"
 #include "gameplay/hud/PopupSkillSelect.h"
 #include "gameplay/world/BuffItemInteractedDatum.h"

@@ -1,5 +1,19 @@
 #include "gameplay/fighters/MonsterController.h"
 
+void MonsterController::OnHitHandle(const std::any& obj) {
+    if (!isActive) return;
+    Character::OnHitHandle(obj);
+    // A corpse does not heal.
+    if (!isDead) ReGenHp(nullptr);
+}
+
+void MonsterController::Dead() {
+    if (isDead) return;
+    Character::Dead();
+    if (BoxCollider* c = col.get()) c->SetEnabled(false);
+    if (BoxCollider* c = colHitBox.get()) c->SetEnabled(false);
+}
+
 void MonsterController::DoMeleeAttack(Character* t) {
     if (!Alive(t) || t->isDead) return;
     ResetTriggerAnimation({AnimationConstant::attackParam});

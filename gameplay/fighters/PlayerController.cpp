@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/physics/Physics.h"
+#include "engine/storage/Resources.h"
 #include "engine/tween/Tweens.h"
 #include "framework/EventDispatcher.h"
 #include "framework/GameStateManager.h"
@@ -20,6 +21,7 @@
 #include "gameplay/fighters/RagdollController.h"
 #include "gameplay/fighters/WeaponController.h"
 #include "gameplay/hud/TouchPanelEventScript.h"
+#include "gameplay/world/InteractWeaponItemDatum.h"
 #include "services/SoundManager.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "gameplay/fighters/PlayerController.h"
 #include "gameplay/fighters/RagdollController.h"
 #include "gameplay/fighters/WeaponController.h"
+#include "scenes/prefabs/BulletPrefab.h"
 
 namespace prefabs {
 namespace {
@@ -27,28 +28,13 @@ GameObject* Child(GameObject& parent, const std::string& name, Vector3 local = {
     return go;
 }
 
-void BuildBullet(GameObject& root) {
-    root.layer = kIgnoreRaycast;
-    auto* body = root.AddComponent<Rigidbody>();
-    body->SetUseGravity(false);
-    body->SetCollisionDetectionMode(CollisionDetectionMode::ContinuousDynamic);
-    root.AddComponent<SphereCollider>(0.05f)->SetIsTrigger(true);
-    auto* bullet = root.AddComponent<BulletSimulation>();
-    bullet->rigid = body;
-    bullet->targetsTag = {"Monster", "Wall", "Ground"};
-    for (WeaponType kind : kWeapons) {
-        GameObject* trail = Child(root, std::string("Trail_") + EnumToString(kind));
-        trail->AddComponent<BulletTrail>()->wpType = kind;
-    }
-}
-
 void BuildSkin(GameObject& root) {
     root.AddComponent<Animator>();
     GameObject* head = Child(root, "Head", {0, 1.7f, 0});
     auto* ragdoll = root.AddComponent<RagdollController>();
     ragdoll->headTransform = head->transform();
     GameObject* hand = Child(root, "Hand", {0.3f, 1.3f, 0.3f});
-    GameObject* bulletTemplate = Resources::LoadTemplate(kPlayerBullet);
+    GameObject* bulletTemplate = Resources::LoadTemplate(kBulletTemplate);
     for (WeaponType kind : kWeapons) {
         GameObject* gun = Child(*hand, EnumToString(kind));
         GameObject* muzzle = Child(*gun, "Muzzle", {0, 0, 0.5f});
@@ -100,7 +86,7 @@ void BuildPlayer(GameObject& root) {
 }  // namespace
 
 void RegisterPlayer() {
-    Resources::RegisterTemplate(kPlayerBullet, BuildBullet);
+    RegisterBullets();
     for (const char* skin : kSkins) Resources::RegisterTemplate(std::string("Skins/") + skin, BuildSkin);
     Resources::RegisterTemplate(kPlayer, BuildPlayer);
 }

@@ -18,13 +18,15 @@ protected:
     }
     static std::vector<int> Counts(const std::any& a) { return std::any_cast<std::vector<int>>(a); }
 
-    // A monster standing in the line of fire, armoured.
+    // A monster taking part in the fight, standing in the line of fire, armoured.
     MonsterController* Target(int health, int armour) {
         GameObject* go = GameObject::Create("Target");
         go->tag = "Monster";
         go->transform()->SetPosition({0, 0, 4});
-        go->AddComponent<BoxCollider>(Vector3{1, 3, 1}, Vector3{0, 1.5f, 0});
+        auto* box = go->AddComponent<BoxCollider>(Vector3{1, 3, 1}, Vector3{0, 1.5f, 0});
         auto* m = go->AddComponent<MonsterController>();
+        m->col = box;
+        m->isActive = true;
         m->maxHealth = health;
         m->SetHealth(health);
         m->armor = armour;

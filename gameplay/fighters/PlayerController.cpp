@@ -224,7 +224,8 @@ void PlayerController::Dead() {
 void PlayerController::OnHitHandle(const std::any& obj) {
     Character::OnHitHandle(obj);
     PostHealth();
-    ReGenHp([this] { PostHealth(); });
+    // A corpse does not heal.
+    if (!isDead) ReGenHp([this] { PostHealth(); });
 }
 
 void PlayerController::PostHealth() {
@@ -244,8 +245,9 @@ void PlayerController::OnCharacterDied(const std::any& obj) {
     if (AttackField* field = attackField.get(); field && field->pObjectCount() > 0 && msg->team != team)
         field->RemoveObjectInAttackField(msg->victim.get());
     if (msg->killer.get() && msg->killer.get() == gameObject()) {
-        float now = Time::time();
-        if (now - lastKillTime <= DataManager::GameConfig()->timeForKillStreak())
+        const float now = Time::time();
+        const ::GameConfig* config = DataManager::GameConfig();
+        if (config && now - lastKillTime <= config->timeForKillStreak())
             KillCount(killCount + 1);
         else
             killCount = 1;

@@ -60,29 +60,29 @@ void EffectManager::OnHit(const std::any& payload) {
         Log::Warning("[EffectManager] a hit without a point or an object; no effect");
         return;
     }
-    GameObject* prefab = bulletHitEfxPrefab.get();
-    if (!prefab) return;
-    if (GameObject* efx = ObjectPool::Spawn(prefab, transform())) efx->transform()->SetPosition(*point);
+    if (GameObject* efx = SpawnFromPool(bulletHitEfxPrefab.get(), "bullet-hit effect"))
+        efx->transform()->SetPosition(*point);
+}
+
+GameObject* EffectManager::SpawnFromPool(GameObject* prefab, const char* what) {
+    EffectManager* m = instance.get();
+    if (!m) return nullptr;
+    if (!prefab) {
+        Log::Warning(std::string("[EffectManager] no ") + what + " template");
+        return nullptr;
+    }
+    return ObjectPool::Spawn(prefab, m->transform());
 }
 
 void EffectManager::SpawnMoneyEfx(const std::string& money, Vector3 pos) {
     EffectManager* m = instance.get();
-    if (!m) return;
-    EfxMoney* prefab = m->efxMoneyPrefab.get();
-    if (!prefab) {
-        Log::Warning("[EffectManager] no money text template");
-        return;
-    }
-    if (EfxMoney* efx = ObjectPool::Spawn(prefab, m->transform())) efx->DoInit(money, pos);
+    EfxMoney* prefab = m ? m->efxMoneyPrefab.get() : nullptr;
+    if (GameObject* efx = SpawnFromPool(prefab ? prefab->gameObject() : nullptr, "money text"))
+        if (auto* text = efx->GetComponent<EfxMoney>()) text->DoInit(money, pos);
 }
 
 void EffectManager::SpawnBuffEfx(Vector3 pos) {
     EffectManager* m = instance.get();
-    if (!m) return;
-    GameObject* prefab = m->buffEfxPrefab.get();
-    if (!prefab) {
-        Log::Warning("[EffectManager] no buff effect template");
-        return;
-    }
-    if (GameObject* efx = ObjectPool::Spawn(prefab, m->transform())) efx->transform()->SetPosition(pos);
+    if (GameObject* efx = SpawnFromPool(m ? m->buffEfxPrefab.get() : nullptr, "buff effect"))
+        efx->transform()->SetPosition(pos);
 }

@@ -34,4 +34,6 @@ protected:
 
 private:
     void OnHit(const std::any& payload);
+    // A copy under the live manager; null without a manager or template (the latter logged).
+    static GameObject* SpawnFromPool(GameObject* prefab, const char* what);
 };

@@ -214,6 +214,11 @@ TEST_F(CameraTest, ConfigAddsTheTaggedObjectAsAFollowSource) {
         EXPECT_STREQ(e.what(), "Cannot find object with tag 'Boss'");
     }
     EXPECT_EQ(follow->sourceCount(), 2);
+
+    framing->targetTag = "Player";
+    framing->positionConstraint = nullptr;
+    EXPECT_NO_THROW(framing->Config()) << "no constraint to add to is logged, not a crash";
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "no position constraint"));
 }
 
 TEST_F(CameraTest, TheLookAtConstraintIsFoundAmongTheChildrenWhenUnset) {

@@ -4,6 +4,7 @@
 #include "engine/core/Core.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
+#include "scenes/MapData.h"
 
 namespace {
 
@@ -55,6 +56,28 @@ void BM_BuildLevelMesh(benchmark::State& state) {
     Engine::Reset();
 }
 BENCHMARK(BM_BuildLevelMesh)->Unit(benchmark::kMillisecond);
+
+// The shipped maps, as a level's set-up bakes them (goal: under 10 ms each).
+void BM_BuildShippedMap(benchmark::State& state) {
+    Engine::Reset();
+    Log::SetConsoleMinimum(LogLevel::Error);
+    const std::string name = "3_Level_" + std::to_string(state.range(0));
+    auto map = maps::LoadMapData(name);
+    if (!map) {
+        state.SkipWithError("the map did not load");
+        return;
+    }
+    const std::vector<NavBox> boxes = map->NavBoxes();
+    for (auto _ : state) {
+        bool ok = NavMesh::Build(boxes, map->nav);
+        benchmark::DoNotOptimize(ok);
+    }
+    state.SetLabel(name);
+    state.counters["boxes"] = static_cast<double>(boxes.size());
+    state.counters["polygons"] = NavMesh::stats().polygons;
+    Engine::Reset();
+}
+BENCHMARK(BM_BuildShippedMap)->DenseRange(1, 3)->Unit(benchmark::kMillisecond);
 
 void BM_AgentFrame(benchmark::State& state) {
     Engine::Reset();

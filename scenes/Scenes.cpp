@@ -3,6 +3,7 @@
 #include "engine/core/Core.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameAssets.h"
+#include "scenes/MapBuilder.h"
 
 namespace scenes {
 namespace {
@@ -19,6 +20,9 @@ void RegisterAll() {
         auto* data = GameObject::Create("DataManager")->AddComponent<DataManager>();
         GameAssets::Shipped().AssignTo(*data);
     });
+    // The level maps, each under its own name; levels that cannot be played on theirs leave the list here.
+    const GameAssets& shipped = GameAssets::Shipped();
+    if (shipped.levels) MapBuilder::RegisterMaps(*shipped.levels, shipped.weapons.get());
 }
 
 const char* FirstScene() { return "Splash"; }

@@ -4,6 +4,7 @@
 #include <Recast.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -82,6 +83,46 @@ void AddBox(const NavBox& b, float walkableCos, Soup& soup) {
     }
 }
 
+// A box turned about the vertical only: its footprint is a rectangle and its volume whole columns.
+bool Upright(const NavBox& b) { return (b.rotation * Vector3::up()).y > 0.9999f; }
+
+// Fills the columns of an upright box as solid spans, one per cell, from its bottom to its top: far fewer
+// spans than its six faces would leave (a floor's underside alone doubles them) and no triangle clipping.
+// A cell counts when it overlaps the footprint, as the faces' rasterisation would have it.
+bool AddColumns(rcContext& ctx, const NavBox& b, bool floor, rcHeightfield& hf, int flagMergeThr) {
+    const Vector3 h = b.size * 0.5f;
+    const Vector3 ax = b.rotation * Vector3::right();
+    const Vector3 az = b.rotation * Vector3::forward();
+    const float ex = std::fabs(ax.x) * h.x + std::fabs(az.x) * h.z;  // footprint half extents in the world
+    const float ez = std::fabs(ax.z) * h.x + std::fabs(az.z) * h.z;
+    const float cs = hf.cs, ics = 1.0f / hf.cs, ich = 1.0f / hf.ch;
+    // Cells that only touch the footprint's edge count too, as they do for rasterised faces.
+    const int x0 = std::max(0, static_cast<int>(std::ceil((b.center.x - ex - hf.bmin[0]) * ics)) - 1);
+    const int x1 = std::min(hf.width - 1, static_cast<int>(std::floor((b.center.x + ex - hf.bmin[0]) * ics)));
+    const int z0 = std::max(0, static_cast<int>(std::ceil((b.center.z - ez - hf.bmin[2]) * ics)) - 1);
+    const int z1 = std::min(hf.height - 1, static_cast<int>(std::floor((b.center.z + ez - hf.bmin[2]) * ics)));
+    const float bottom = b.center.y - h.y - hf.bmin[1], top = b.center.y + h.y - hf.bmin[1];
+    const int smin = std::clamp(static_cast<int>(std::floor(bottom * ich)), 0, RC_SPAN_MAX_HEIGHT);
+    const int smax = std::clamp(static_cast<int>(std::ceil(top * ich)), smin + 1, RC_SPAN_MAX_HEIGHT);
+    const unsigned char area = floor ? RC_WALKABLE_AREA : RC_NULL_AREA;
+    // A turned footprint: a cell's centre within half a cell (along the box's axes) of the rectangle.
+    const bool turned = std::fabs(ax.x) < 0.9999f;
+    const float gx = h.x + cs * 0.5f + 1e-4f, gz = h.z + cs * 0.5f + 1e-4f;
+    for (int z = z0; z <= z1; ++z) {
+        const float wz = hf.bmin[2] + (z + 0.5f) * cs - b.center.z;
+        for (int x = x0; x <= x1; ++x) {
+            if (turned) {
+                const float wx = hf.bmin[0] + (x + 0.5f) * cs - b.center.x;
+                if (std::fabs(wx * ax.x + wz * ax.z) > gx || std::fabs(wx * az.x + wz * az.z) > gz) continue;
+            }
+            if (!rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(smin), static_cast<unsigned short>(smax), area,
+                           flagMergeThr))
+                return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 void Ground::Reset(const std::vector<NavBox>& boxes, float walkableCos, float cellHeight) {
@@ -138,14 +179,28 @@ bool BuildTileData(const std::vector<NavBox>& boxes, const NavBuildSettings& s, 
     *data = nullptr;
     *size = 0;
     *polygons = 0;
+    // Upright boxes go in as columns; only tilted ones need their faces rasterised.
     Soup soup;
     const float walkableCos = std::cos(s.maxSlopeDeg * Mathf::Deg2Rad);
     bool anyFloor = false;
+    std::vector<const NavBox*> upright;
+    float bmin[3] = {Mathf::Infinity, Mathf::Infinity, Mathf::Infinity};
+    float bmax[3] = {-Mathf::Infinity, -Mathf::Infinity, -Mathf::Infinity};
     for (const NavBox& b : boxes) {
-        AddBox(b, walkableCos, soup);
         anyFloor = anyFloor || b.walkable;
+        for (int i = 0; i < 8; ++i) {
+            Vector3 c = Corner(b, i);
+            for (int k = 0; k < 3; ++k) {
+                bmin[k] = std::min(bmin[k], c[k]);
+                bmax[k] = std::max(bmax[k], c[k]);
+            }
+        }
+        if (Upright(b))
+            upright.push_back(&b);
+        else
+            AddBox(b, walkableCos, soup);
     }
-    if (soup.tris.empty()) {
+    if (boxes.empty()) {
         error = "no geometry";
         return false;
     }
@@ -171,7 +226,8 @@ bool BuildTileData(const std::vector<NavBox>& boxes, const NavBuildSettings& s, 
     cfg.detailSampleMaxError = cfg.ch;
     const int nverts = static_cast<int>(soup.verts.size() / 3);
     const int ntris = static_cast<int>(soup.areas.size());
-    rcCalcBounds(soup.verts.data(), nverts, cfg.bmin, cfg.bmax);
+    rcVcopy(cfg.bmin, bmin);
+    rcVcopy(cfg.bmax, bmax);
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     if (static_cast<long>(cfg.width) * cfg.height > kMaxCells) {
         error = fmt::format("the level is too large for cell size {:g} ({} x {} cells)", cfg.cs, cfg.width, cfg.height);
@@ -187,8 +243,10 @@ bool BuildTileData(const std::vector<NavBox>& boxes, const NavBuildSettings& s, 
     Heightfield solid(rcAllocHeightfield());
     if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
         return fail("could not make the height field");
-    if (!rcRasterizeTriangles(&ctx, soup.verts.data(), nverts, soup.tris.data(), soup.areas.data(), ntris, *solid,
-                              cfg.walkableClimb))
+    for (const NavBox* b : upright)
+        if (!AddColumns(ctx, *b, b->walkable, *solid, cfg.walkableClimb)) return fail("could not rasterize the geometry");
+    if (ntris > 0 && !rcRasterizeTriangles(&ctx, soup.verts.data(), nverts, soup.tris.data(), soup.areas.data(), ntris,
+                                           *solid, cfg.walkableClimb))
         return fail("could not rasterize the geometry");
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
@@ -199,8 +257,10 @@ bool BuildTileData(const std::vector<NavBox>& boxes, const NavBuildSettings& s, 
         return fail("could not build the compact height field");
     solid.reset();
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("could not erode the walkable area");
-    if (!rcBuildDistanceField(&ctx, *chf)) return fail("could not build the distance field");
-    if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea)) return fail("could not build regions");
+    // Monotone partitioning needs no distance field and is about twice as fast as watershed regions; its
+    // longer polygons cost nothing on maps of boxes.
+    if (!rcBuildRegionsMonotone(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+        return fail("could not build regions");
 
     Contours cset(rcAllocContourSet());
     if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))

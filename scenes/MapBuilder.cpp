@@ -1,0 +1,148 @@
+#include "scenes/MapBuilder.h"
+
+#include <map>
+#include <optional>
+
+#include "engine/core/Core.h"
+#include "engine/physics/Physics.h"
+#include "game/data/AssetFields.h"
+#include "game/data/Catalogues.h"
+#include "game/data/GameAssets.h"
+#include "gameplay/level/LevelConfig.h"
+#include "gameplay/level/MapController.h"
+#include "scenes/MapValidator.h"
+
+namespace {
+// Triggers sit where no aim or line-of-fire ray looks.
+constexpr int kTriggerLayer = 2;
+
+GameObject* Group(const char* name, Transform* parent) { return GameObject::Create(name, parent); }
+
+// One marker per point, listed in the file's order.
+template <class Marker>
+void Markers(const std::vector<Vector3>& points, const char* group, const char* name, Transform* root,
+             std::vector<Handle<Marker>>& list) {
+    Transform* holder = Group(group, root)->transform();
+    list.clear();
+    for (size_t i = 0; i < points.size(); ++i) {
+        auto* g = GameObject::Create(std::string(name) + "_" + std::to_string(i + 1), holder);
+        g->transform()->SetPosition(points[i]);
+        list.emplace_back(g->AddComponent<Marker>());
+    }
+}
+
+Transform* Pivot(const std::string& name, Transform* parent, const Vector3& pos, float yawDeg) {
+    auto* g = GameObject::Create(name, parent);
+    g->transform()->SetPositionAndRotation(pos, Quaternion::Euler(0, yawDeg, 0));
+    return g->transform();
+}
+
+// A placed object: its parameters kept, its trigger where no ray looks, then its hook, if any.
+template <class T>
+void Place(const T& data, const std::string& name, Transform* parent, const Vector3& pos, float yawDeg,
+           const Vector3& trigger, const Vector3& triggerCenter, const std::function<void(GameObject&, const T&)>& hook) {
+    auto* g = GameObject::Create(name, parent);
+    g->transform()->SetPositionAndRotation(pos, Quaternion::Euler(0, yawDeg, 0));
+    g->AddComponent<MapPlacement<T>>()->data = data;
+    g->layer = kTriggerLayer;
+    g->AddComponent<BoxCollider>(trigger, triggerCenter)->SetIsTrigger(true);
+    if (hook) hook(*g, data);
+}
+}  // namespace
+
+MapBuilder::Hooks& MapBuilder::hooks() {
+    static Hooks h;
+    return h;
+}
+
+MapController* MapBuilder::Build(const MapData& map) {
+    GameObject* root = GameObject::Create(map.name);
+    auto* controller = root->AddComponent<MapController>();
+
+    GameObject* geometry = Group("Geometry", root->transform());
+    for (size_t i = 0; i < map.geometry.size(); ++i) {
+        const MapBox& b = map.geometry[i];
+        auto* g = GameObject::Create(b.tag + "_" + std::to_string(i + 1), geometry->transform());
+        g->tag = b.tag;
+        g->layer = b.layerIndex;
+        g->transform()->SetPositionAndRotation(b.center, Quaternion::Euler(0, b.yawDeg, 0));
+        g->AddComponent<BoxCollider>(b.size);
+    }
+    controller->surface.root = geometry->transform();
+    controller->surface.settings = map.nav;
+
+    auto* start = GameObject::Create("PlayerStart", root->transform());
+    start->transform()->SetPositionAndRotation(map.playerStart.pos, Quaternion::Euler(0, map.playerStart.yawDeg, 0));
+    controller->playerPositionPoint = start->transform();
+
+    Markers(map.monsterPoints, "MonsterPoints", "MonsterPoint", root->transform(), controller->monsterPoints);
+    Markers(map.humanPoints, "HumanPoints", "HumanPoint", root->transform(), controller->humanPoint);
+    Markers(map.itemDropPoints, "ItemDropPoints", "ItemDropPoint", root->transform(), controller->itemDropPoints);
+
+    const Hooks& h = hooks();
+    Transform* doors = Group("Doors", root->transform())->transform();
+    for (const DoorPlacement& d : map.doors) {
+        // The door turns under a pivot that holds the doorway's own turn; its leaf reaches out from the pivot.
+        Transform* pivot = Pivot(d.name + "_Pivot", doors, d.pos, d.parentYawDeg);
+        Place(d, d.name, pivot, d.pos, d.parentYawDeg, d.trigger, Vector3(d.trigger.x / 2, d.trigger.y / 2, 0), h.door);
+    }
+    Transform* sliding = Group("SlidingDoors", root->transform())->transform();
+    for (const SlidingDoorPlacement& d : map.slidingDoors) {
+        // It slides within its frame, so its open position is local to the doorway.
+        Transform* frame = Pivot(d.name + "_Frame", sliding, d.pos, d.yawDeg);
+        Place(d, d.name, frame, d.pos, d.yawDeg, d.trigger, Vector3(0, d.trigger.y / 2, 0), h.slidingDoor);
+    }
+    Transform* traps = Group("Traps", root->transform())->transform();
+    for (const TrapPlacement& t : map.traps)
+        Place(t, t.name, traps, t.pos, 0.0f, t.trigger, Vector3(0, t.trigger.y / 2, 0), h.trap);
+    Transform* chests = Group("Chests", root->transform())->transform();
+    for (const ChestPlacement& c : map.chests)
+        Place(c, c.name, chests, c.pos, c.yawDeg, c.trigger, Vector3(0, c.trigger.y / 2, 0), h.chest);
+    return controller;
+}
+
+std::vector<std::string> MapBuilder::RegisterMaps(LevelConfigAsset& levels, const WeaponsAsset* weapons) {
+    // Each map is read and checked once, however many levels use it; a broken one is remembered as none.
+    std::map<std::string, std::optional<MapData>> checked;
+    std::vector<std::string> registered;
+    auto mapOf = [&](const std::string& name) -> const MapData* {
+        auto it = checked.find(name);
+        if (it == checked.end()) {
+            int errors = 0;
+            std::optional<MapData> m = maps::LoadMapData(name, &errors);
+            if (m) errors += MapValidator::CheckMap(*m);
+            if (errors > 0) {
+                Log::Error("[Maps] " + name + ": " + std::to_string(errors) + " error(s); the map is not played");
+                m.reset();
+            }
+            it = checked.emplace(name, std::move(m)).first;
+            if (it->second) {
+                MapData data = *it->second;
+                SceneManager::RegisterScene(name, [data](Scene&) { MapBuilder::Build(data); });
+                registered.push_back(name);
+            }
+        }
+        return it->second ? &*it->second : nullptr;
+    };
+
+    assets::AssetFile file(GameAssets::kLevelsFile);
+    std::vector<LevelConfig> kept;
+    for (size_t i = 0; i < levels.levelConfigs.size(); ++i) {
+        const LevelConfig& c = levels.levelConfigs[i];
+        const std::string where = "levelConfigs[" + std::to_string(i) + "]";
+        const MapData* map = mapOf(c.mapLevelScene);
+        if (!map) {
+            file.Error(where + ".mapLevelScene", "'" + c.mapLevelScene + "' cannot be played; the level is left out");
+            continue;
+        }
+        if (MapValidator::CheckLevel(c, where, *map, weapons) > 0) {
+            file.Error(where, "does not fit its map " + c.mapLevelScene + "; the level is left out");
+            continue;
+        }
+        kept.push_back(c);
+    }
+    if (kept.empty() && !levels.levelConfigs.empty())
+        file.Error("levelConfigs", "no level can be played; a default level will be");
+    levels.levelConfigs = std::move(kept);
+    return registered;
+}

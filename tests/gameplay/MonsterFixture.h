@@ -14,7 +14,13 @@
 #include "framework/EventDispatcher.h"
 #include "framework/GameStateManager.h"
 #include "framework/ObjectPool.h"
+#include "game/data/DataManager.h"
+#include "game/data/GameAssets.h"
+#include "gameplay/fighters/BulletSimulation.h"
+#include "gameplay/fighters/HumanController.h"
 #include "gameplay/fighters/MonsterController.h"
+#include "scenes/prefabs/BulletPrefab.h"
+#include "scenes/prefabs/HumanBotPrefab.h"
 #include "scenes/prefabs/MonsterPrefabs.h"
 #include "tests/gameplay/FighterFixture.h"
 
@@ -26,6 +32,11 @@ protected:
         FighterTest::SetUp();
         GameObject::Create("GameStateManager")->AddComponent<GameStateManager>();
         prefabs::RegisterMonsters();
+        prefabs::RegisterHumanBots();
+        // The shipped weapon catalogue, which the allies draw their guns from.
+        auto* data = GameObject::Create("DataManager")->AddComponent<DataManager>();
+        data->loadOnStart = false;
+        GameAssets::Load().AssignTo(*data);
         map = GameObject::Create("Map");
         Box("Ground", {0, -0.5f, 0}, {40, 1, 40});
         Box("Wall", {0, 1.5f, 0}, {2 * kWallHalfLength, 3, 1});
@@ -84,6 +95,22 @@ protected:
         if (delay >= 0) m->DoActive(delay);
         return m;
     }
+    // An ally from its template, prepared at spawn with a tour of the points and activated (or not).
+    HumanController* Bot(Vector3 spawn, const std::vector<Vector3>& tour = {}, bool active = true) {
+        GameObject* go = ObjectPool::Spawn(Resources::LoadTemplate(prefabs::kHumanBot), spawn);
+        auto* b = go->GetComponent<HumanController>();
+        CharacterInitStats s = Stats(spawn, 100, 0);
+        b->Init(s);
+        b->InitSchedule(Points(tour), false);
+        if (active) b->Active();
+        return b;
+    }
+    // Bullets in flight.
+    static int Flying() {
+        GameObject* bullet = Resources::LoadTemplate(prefabs::kBulletTemplate);
+        return bullet ? ObjectPool::CountSpawned(bullet) : 0;
+    }
+
     static GameObject* Template(eMonsterType type) { return Resources::LoadTemplate(prefabs::MonsterPath(type)); }
 
     // Moves an active monster at once; its agent carries the transform.

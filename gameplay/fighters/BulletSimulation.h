@@ -25,18 +25,16 @@ protected:
     void Awake() override;
 };
 
-class BulletSimulation : public MonoBehaviour {
+// What both bullets share: the flight and the contact rule.
+class BulletBase : public MonoBehaviour {
 public:
     Handle<Rigidbody> rigid;
     std::vector<std::string> targetsTag;
-    std::vector<Handle<BulletTrail>> trails;
     float speed = 50;
     int damage = 0;
     Handle<GameObject> attacker;
 
     float Speed() const { return speed; }
-    // Starts a flight along dir (normalised here) at speed; one trail object shows, the shot's kind's.
-    void Init(Vector3 dir, int damage, GameObject* atk, WeaponType wpType);
     // In flight: initialised and not yet stopped by a listed contact.
     bool inFlight() const { return inFlight_; }
 
@@ -44,31 +42,28 @@ protected:
     void Awake() override;
     void OnDisable() override;
     void OnTriggerEnter(Collider* other) override;
+    // A new flight along dir (normalised here) at speed, for damage, shot by atk.
+    void StartFlight(Vector3 dir, int damage, GameObject* atk);
 
 private:
     bool inFlight_ = false;
-    uint64_t flight_ = 0;  // counts Init calls
+    uint64_t flight_ = 0;  // counts flights
 };
 
-// The older plain bullet: the same contact rule, no trails. Nothing spawns it.
-class Bullet : public MonoBehaviour {
+class BulletSimulation : public BulletBase {
 public:
-    Handle<Rigidbody> rigid;
-    float speed = 30;
-    std::vector<std::string> targetsTag;
-    int damage = 0;
-    Handle<GameObject> attacker;
+    std::vector<Handle<BulletTrail>> trails;
 
-    float Speed() const { return speed; }
-    void Init(Vector3 velocity, int damage, GameObject* atk);
-    bool inFlight() const { return inFlight_; }
+    // Starts a flight along dir; one trail object shows, the shot's kind's.
+    void Init(Vector3 dir, int damage, GameObject* atk, WeaponType wpType);
 
 protected:
     void Awake() override;
-    void OnDisable() override;
-    void OnTriggerEnter(Collider* other) override;
+};
 
-private:
-    bool inFlight_ = false;
-    uint64_t flight_ = 0;  // counts Init calls
+// The older plain bullet: the same contact rule, no trails. Nothing spawns it.
+class Bullet : public BulletBase {
+public:
+    Bullet() { speed = 30; }
+    void Init(Vector3 velocity, int damage, GameObject* atk);
 };

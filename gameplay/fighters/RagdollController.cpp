@@ -25,7 +25,9 @@ void RagdollController::DoRagdoll(bool on, Vector3 dir, bool explosion) {
         if (CharacterJoint* j = h.get()) j->enableCollision = on;
     if (Animator* a = anim.get()) a->SetEnabled(!on);
 
-    int pushed = rigidIndexs.empty() ? -1 : rigidIndexs[static_cast<size_t>(Random::Range(0, static_cast<int>(rigidIndexs.size())))];
+    int pushed = -1;
+    if (!rigidIndexs.empty())
+        pushed = rigidIndexs[static_cast<size_t>(Random::Range(0, static_cast<int>(rigidIndexs.size())))];
     float r1 = Random::value();
     float r2 = Random::value();
     float lift = explosion ? 1.0f : 0.25f;

@@ -17,8 +17,8 @@ bool Unit::Driving() const {
 }
 
 void Unit::Update() {
-    // A fighter waiting to be destroyed drives no state. Each step holds the state it calls, so a state that hands over from inside its own step runs to
-    // the step's end.
+    // A fighter waiting to be destroyed drives no state. Each step holds the state it calls, so a state that
+    // hands over from inside its own step runs to the step's end.
     if (!Driving()) return;
     if (std::shared_ptr<FiniteState> state = fsm->CurrentState()) state->HandleInput();
     if (!Driving()) return;

@@ -12,10 +12,12 @@ CharacterFinitState::CharacterFinitState(Character* character, FiniteStateMachin
 
 void CharacterFinitState::Enter(const std::any& data) {
     FiniteState::Enter(data);
-    if (Character* c = character()) EventDispatcherExtension::PostEvent(c, EventID::OnFSMStateEnter, static_cast<FiniteState*>(this));
+    if (Character* c = character())
+        EventDispatcherExtension::PostEvent(c, EventID::OnFSMStateEnter, static_cast<FiniteState*>(this));
 }
 
 void CharacterFinitState::Exit() {
     FiniteState::Exit();
-    if (Character* c = character()) EventDispatcherExtension::PostEvent(c, EventID::OnFSMStateExit, static_cast<FiniteState*>(this));
+    if (Character* c = character())
+        EventDispatcherExtension::PostEvent(c, EventID::OnFSMStateExit, static_cast<FiniteState*>(this));
 }

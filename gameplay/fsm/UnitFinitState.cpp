@@ -8,10 +8,12 @@ UnitFinitState::UnitFinitState(Unit* unit, FiniteStateMachine* machine)
 
 void UnitFinitState::Enter(const std::any& data) {
     FiniteState::Enter(data);
-    if (Unit* u = unit()) EventDispatcherExtension::PostEvent(u, EventID::OnFSMStateEnter, static_cast<FiniteState*>(this));
+    if (Unit* u = unit())
+        EventDispatcherExtension::PostEvent(u, EventID::OnFSMStateEnter, static_cast<FiniteState*>(this));
 }
 
 void UnitFinitState::Exit() {
     FiniteState::Exit();
-    if (Unit* u = unit()) EventDispatcherExtension::PostEvent(u, EventID::OnFSMStateExit, static_cast<FiniteState*>(this));
+    if (Unit* u = unit())
+        EventDispatcherExtension::PostEvent(u, EventID::OnFSMStateExit, static_cast<FiniteState*>(this));
 }

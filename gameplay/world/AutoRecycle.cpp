@@ -1,10 +1,16 @@
 #include "gameplay/world/AutoRecycle.h"
 
+#include "framework/GameStateManager.h"
 #include "framework/ObjectPool.h"
 
+void AutoRecycle::Awake() { GameStateManager::OnGameStateChanged.Add(this, &AutoRecycle::OnGameStateChanged); }
+
+// Copies made without a pool are destroyed when returned, so the subscription must go with the object.
+void AutoRecycle::OnDestroy() { GameStateManager::OnGameStateChanged.Remove(this, &AutoRecycle::OnGameStateChanged); }
+
 void AutoRecycle::OnEnable() {
-    if (routine_.running()) StopCoroutine(routine_);
-    routine_ = StartCoroutine(_ScheduledOff());
+    if (running_) StopCoroutine(running_);
+    running_ = StartCoroutine(_ScheduledOff());
 }
 
 Routine AutoRecycle::_ScheduledOff() {
@@ -15,3 +21,12 @@ Routine AutoRecycle::_ScheduledOff() {
     // The routine dies with the object's deactivation, so this is still the showing that started it.
     ObjectPool::Recycle(gameObject());
 }
+
+void AutoRecycle::OnGameStateChanged(GameState current, GameState, const std::any&) {
+    if (current != GameState::Main && current != GameState::Init) return;
+    if (!recycleInInitState || !IsAlive() || IsDestroying() || !gameObject()->activeInHierarchy()) return;
+    if (running_) StopCoroutine(running_);
+    ObjectPool::Recycle(gameObject());
+}
+
+void ParticleSystemAutoRecycle::OnParticleSystemStopped() { ObjectPool::Recycle(gameObject()); }

@@ -80,3 +80,51 @@ void InputManager::OnApplicationFocus(bool focused) {
     if (state != GameState::Play && state != GameState::Pause) return;
     if (Joystick* jt = movingJT.get()) jt->SetEnabled(focused);
 }
+
+bool InputManager::FingerStateAllowed() {
+    GameState s = GameStateManager::CurrentState();
+    return s == GameState::Play || s == GameState::WaitGameOver || s == GameState::WaitComplete;
+}
+
+void InputManager::OnFingerHeld(const Finger& finger) {
+    if (!FingerStateAllowed() || finger.isOverGui) return;
+    Transform* pointTf = dragPointTf.get();
+    Transform* anchorTf = dragAnchorTf.get();
+    if (!pointTf || !anchorTf) return;
+    const bool hidden = GameUIManager::IsHideObjectInGame();
+    Vector3 start = ScreenDepth.Convert(finger.startScreenPosition);
+    Vector3 current = ScreenDepth.Convert(finger.screenPosition);
+    Vector3 delta = current - start;
+    float length = delta.magnitude();
+
+    if (Image* img = dragPointImg.get()) ColorExtend::SetAlpha(img, hidden ? 0.0f : dragPointImgAlpha);
+    pointTf->SetPosition(length < dragDistance ? current : start + delta.normalized() * dragDistance);
+
+    if (length < minSpeed * dragDistance) {
+        speed = 0;
+        return;
+    }
+    Vector3 point = pointTf->position();
+    Vector3 anchor = anchorTf->position();
+    director = Vector3(point.x - anchor.x, 0, point.y - anchor.y);
+    speed = 1;
+    anchorTf->SetPosition(start);
+    if (Image* img = dragAnchorImg.get()) ColorExtend::SetAlpha(img, hidden ? 0.0f : dragAnchorImgAlpha);
+}
+
+void InputManager::OnFingerUp(const Finger&) {
+    director = Vector3::zero();
+    speed = 0;
+    OnTouchUp.Invoke();
+}
+
+void InputManager::OnFingerTap(const Finger& finger) {
+    if (!FingerStateAllowed()) return;
+    // Taps in the bottom-left 80 x 80 pixels do not count.
+    if (finger.screenPosition.x < 80 && finger.screenPosition.y < 80) return;
+    OnTapHandle.Invoke();
+}
+
+void InputManager::OnFingerDown(const Finger& finger) {
+    if (!finger.isOverGui) OnTouchDown.Invoke();
+}

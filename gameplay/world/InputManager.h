@@ -4,6 +4,7 @@
 #include <any>
 
 #include "engine/core/Core.h"
+#include "engine/input/Finger.h"
 #include "engine/input/Joystick.h"
 #include "engine/ui/Graphic.h"
 #include "framework/GameState.h"
@@ -22,6 +23,8 @@ public:
     Vector2 dragAnchorOriginal;
     // Radius of the floating drag stick, in world units.
     float dragDistance = 1.5f;
+    // Screen to world for the drag stick: the plane z = 0.
+    ::ScreenDepth ScreenDepth;
     float fingerDelta = 0;
     Handle<Transform> dragAnchorTf;
     Handle<Transform> dragPointTf;
@@ -46,6 +49,12 @@ public:
     static float Speed();
     static bool IsMoving();
 
+    // A floating drag stick driven by finger gestures; nothing registers these.
+    void OnFingerHeld(const Finger& finger);
+    void OnFingerUp(const Finger& finger);
+    void OnFingerTap(const Finger& finger);
+    void OnFingerDown(const Finger& finger);
+
 protected:
     void Awake() override;
     void Update() override;
@@ -55,4 +64,5 @@ protected:
 private:
     void OnGameStateChanged(GameState current, GameState last, const std::any& data);
     void HideJoystick();
+    static bool FingerStateAllowed();
 };

@@ -99,7 +99,11 @@ TEST_P(ChaseLossTest, GivesUpInTheNextUpdateOnATargetGoneHiddenOrDead) {
 INSTANTIATE_TEST_SUITE_P(Losses, ChaseLossTest,
                          ::testing::Values(LossCase{"Hidden", [](Dummy* p) { p->isHide = true; }},
                                            LossCase{"Dead", [](Dummy* p) { p->Dead(); }},
-                                           LossCase{"Destroyed", [](Dummy* p) { Object::Destroy(p->gameObject()); }}),
+                                           LossCase{"Destroyed",
+                                                    [](Dummy* p) {
+                                                        Object::Destroy(p->gameObject());
+                                                        Engine::Step();  // gone at the end of the frame
+                                                    }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChaseTest, OutsidePlayOrWithADeadOwnerNothingMovesStrikesOrCounts) {

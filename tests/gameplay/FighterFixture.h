@@ -77,7 +77,8 @@ protected:
     // Keeps every later post of the id, in order.
     void Hear(EventID id) {
         EventDispatcher::Instance()->RegisterListener(
-            static_cast<int>(id), EventDispatcher::Callback([this, id](const std::any& p) { posts.push_back({id, p}); }));
+            static_cast<int>(id),
+            EventDispatcher::Callback([this, id](const std::any& p) { posts.push_back({id, p}); }));
     }
     std::vector<Post> PostsOf(EventID id) const {
         std::vector<Post> out;

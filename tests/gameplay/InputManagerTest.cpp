@@ -2,6 +2,7 @@
 // the game state and the application focus, and the touch panel's static events.
 #include <gmock/gmock.h>
 
+#include "engine/render/Camera.h"
 #include "game/flow/GameUIManager.h"
 #include "tests/gameplay/InputFixture.h"
 
@@ -189,6 +190,133 @@ TEST_F(InputTest, APressOnTheJoystickIsNotThePanels) {
     EXPECT_GT(joystick->Horizontal(), 0);
     EventSystem::PointerUp(stick);
     EXPECT_THAT(log.lines, IsEmpty());
+}
+
+// The unwired drag stick: an orthographic main camera at 100 pixels per world unit, the screen's centre
+// on the world origin, so screen offsets map to world x and y in hundredths.
+class FingerTest : public InputTest {
+protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        auto* cam = GameObject::Create("Camera");
+        cam->tag = "MainCamera";
+        cam->transform()->SetPosition({0, 0, -10});
+        auto* c = cam->AddComponent<Camera>();
+        c->orthographic = true;
+        c->orthographicSize = 9.6f;
+        input->movingJT = nullptr;  // the joystick would overwrite the stick's reading each frame
+        anchorImg = Widget("Anchor", {0, 0}, {10, 10})->GetComponent<Image>();
+        pointImg = Widget("Point", {0, 0}, {10, 10})->GetComponent<Image>();
+        input->dragAnchorImg = anchorImg;
+        input->dragPointImg = pointImg;
+        input->dragAnchorTf = GameObject::Create("AnchorTf")->transform();
+        input->dragPointTf = GameObject::Create("PointTf")->transform();
+        input->dragAnchorImgAlpha = 0.5f;
+        input->dragPointImgAlpha = 0.75f;
+        input->minSpeed = 0.2f;  // 0.3 world units
+        GameStateManager::Play();
+    }
+    // A finger from the screen's centre to a world offset (x, y).
+    static Finger Held(Vector2 worldOffset, bool overGui = false) {
+        Finger f;
+        f.startScreenPosition = {540, 960};
+        f.screenPosition = Vector2(540, 960) + worldOffset * 100.0f;
+        f.isOverGui = overGui;
+        return f;
+    }
+    static void ExpectNear(Vector3 a, Vector3 b) {
+        EXPECT_NEAR(a.x, b.x, 1e-3f);
+        EXPECT_NEAR(a.y, b.y, 1e-3f);
+        EXPECT_NEAR(a.z, b.z, 1e-3f);
+    }
+    Image* anchorImg = nullptr;
+    Image* pointImg = nullptr;
+};
+
+TEST_F(FingerTest, AHeldFingerPlacesThePointWithinTheStickRadiusAndSteersFromTheAnchor) {
+    input->dragAnchorTf->SetPosition({0.5f, 0, 0});
+    input->OnFingerHeld(Held({1, 0.5f}));
+    ExpectNear(input->dragPointTf->position(), {1, 0.5f, 0});
+    ExpectNear(input->director, {0.5f, 0, 0.5f});  // point minus where the anchor was
+    EXPECT_EQ(input->speed, 1);
+    ExpectNear(input->dragAnchorTf->position(), {0, 0, 0});
+    EXPECT_EQ(anchorImg->color.a, 0.5f);
+    EXPECT_EQ(pointImg->color.a, 0.75f);
+
+    input->OnFingerHeld(Held({0, 3}));
+    ExpectNear(input->dragPointTf->position(), {0, 1.5f, 0});  // clamped to the stick's radius
+    ExpectNear(input->director, {0, 0, 1.5f});
+}
+
+TEST_F(FingerTest, AHeldFingerInsideTheDeadZoneStopsWithoutMovingTheAnchor) {
+    input->speed = 1;
+    input->dragAnchorTf->SetPosition({2, 2, 0});
+    input->OnFingerHeld(Held({0.2f, 0}));
+    EXPECT_EQ(input->speed, 0);
+    ExpectNear(input->dragAnchorTf->position(), {2, 2, 0});
+    ExpectNear(input->dragPointTf->position(), {0.2f, 0, 0});
+}
+
+TEST_F(FingerTest, AHeldFingerIsIgnoredOverTheInterfaceOrOutsideTheFight) {
+    input->OnFingerHeld(Held({1, 0}, /*overGui=*/true));
+    GameStateManager::Pause();
+    input->OnFingerHeld(Held({1, 0}));
+    EXPECT_EQ(input->speed, 0);
+    ExpectNear(input->dragPointTf->position(), {0, 0, 0});
+    GameStateManager::WaitGameOver();
+    input->OnFingerHeld(Held({1, 0}));
+    EXPECT_EQ(input->speed, 1) << "the end states still steer";
+}
+
+TEST_F(FingerTest, UnderTheHideSwitchTheMarkersStayTransparent) {
+    auto* ui = GameObject::Create("GameUIManager")->AddComponent<GameUIManager>();
+    auto* toggle = Widget("HideToggle", {0, 0}, {10, 10})->AddComponent<Toggle>();
+    toggle->SetIsOn(true);
+    ui->hideObjectInGameToggle = toggle;
+    input->OnFingerHeld(Held({1, 0}));
+    EXPECT_EQ(anchorImg->color.a, 0);
+    EXPECT_EQ(pointImg->color.a, 0);
+}
+
+TEST_F(FingerTest, TapsUpAndDownRaiseTheirActions) {
+    int taps = 0, downs = 0, ups = 0;
+    InputManager::OnTapHandle.Add([&] { ++taps; });
+    InputManager::OnTouchDown.Add([&] { ++downs; });
+    InputManager::OnTouchUp.Add([&] { ++ups; });
+    auto at = [](Vector2 p, bool overGui = false) {
+        Finger f;
+        f.screenPosition = p;
+        f.isOverGui = overGui;
+        return f;
+    };
+    input->OnFingerTap(at({10, 10}));   // the corner
+    input->OnFingerTap(at({79, 79}));
+    input->OnFingerTap(at({80, 10}));
+    input->OnFingerTap(at({10, 500}));
+    EXPECT_EQ(taps, 2);
+    GameStateManager::Main();
+    input->OnFingerTap(at({500, 500}));
+    EXPECT_EQ(taps, 2) << "no taps outside the fight";
+
+    input->OnFingerDown(at({500, 500}, true));
+    input->OnFingerDown(at({500, 500}));
+    EXPECT_EQ(downs, 1);
+
+    input->director = {1, 0, 1};
+    input->speed = 1;
+    input->OnFingerUp(at({500, 500}));
+    EXPECT_EQ(ups, 1);
+    EXPECT_EQ(input->director, Vector3::zero());
+    EXPECT_EQ(input->speed, 0);
+}
+
+TEST_F(FingerTest, ScreenPointsWithoutACameraFallBackToThePlaneOrigin) {
+    Object::Destroy(GameObject::FindWithTag("MainCamera"));
+    Frames(1);
+    ScreenDepth depth;
+    depth.distance = 2;
+    EXPECT_EQ(depth.Convert({100, 100}), Vector3(0, 0, 2));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "no camera"));
 }
 
 }  // namespace

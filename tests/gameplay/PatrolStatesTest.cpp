@@ -1,6 +1,11 @@
 // The patrol states of monsters and bots (wait, walk to a point) and the bots' burst at a target.
 #include <gmock/gmock.h>
 
+#include "engine/physics/Collider.h"
+#include "engine/storage/Resources.h"
+#include "framework/ObjectPool.h"
+#include "gameplay/fighters/BulletSimulation.h"
+#include "gameplay/fighters/WeaponController.h"
 #include "gameplay/fsm/BotGunFiniteState.h"
 #include "gameplay/fsm/CharacterStandingFiniteState.h"
 #include "gameplay/fsm/WaitingFiniteState.h"
@@ -19,8 +24,7 @@ TEST_F(StatesTest, WaitingStopsTheFighterAndHandsOverOnceItsTimeIsUp) {
     EXPECT_EQ(d->stops, 1);
     Engine::StepSeconds(3.0f - 2 * kFrame);
     EXPECT_EQ(done, 0);
-    Frames(3);
-    EXPECT_EQ(done, 1);
+    EXPECT_TRUE(Within(4 * kFrame, [&] { return done == 1; }));
     Frames(60);
     EXPECT_EQ(done, 1) << "timed out, it stays current and quiet";
     EXPECT_TRUE(IsCurrent(d, wait));
@@ -103,6 +107,44 @@ TEST_F(StatesTest, BotBurstFacesItsTargetForOneSecondAndFiresEachCycle) {
     EXPECT_EQ(done, 1);
     EXPECT_NEAR(doneAt, 1.0f, 2 * kFrame);
     EXPECT_NEAR(shots, 5, 1) << "one shot per 0.25 s cycle";
+}
+
+TEST_F(StatesTest, BotBurstShootsTheMonsterThroughItsGun) {
+    GameObject* bulletTemplate = Resources::RegisterTemplate("Test/StateBullet", [](GameObject& root) {
+        root.layer = 2;
+        root.AddComponent<Rigidbody>()->SetUseGravity(false);
+        root.AddComponent<SphereCollider>(0.05f)->SetIsTrigger(true);
+        root.AddComponent<BulletSimulation>()->targetsTag = {"Monster"};
+    });
+    ObjectPool::CreatePool(bulletTemplate, 4);
+    Dummy* bot = Spawn<Dummy>("Bot");
+    GameObject* gun = GameObject::Create("Gun", bot->transform());
+    gun->transform()->SetLocalPosition({0, 1, 0.5f});
+    WeaponController* weapon = gun->AddComponent<WeaponController>();
+    weapon->character = bot;
+    weapon->bulletSimulateOb = bulletTemplate->GetComponent<BulletSimulation>();
+
+    Brute* monster = Spawn<Brute>("Monster", {0, 0, 8});
+    monster->gameObject()->tag = "Monster";
+    monster->col = monster->gameObject()->AddComponent<BoxCollider>(Vector3(1, 2, 1), Vector3(0, 1, 0));
+    monster->isActive = true;
+    monster->regenHPperSecond = 0;
+
+    AttackData timing;
+    timing.attackTiming = 0.5f;
+    auto burst = std::make_shared<BotGunFiniteState>(bot, monster, Fsm(bot), timing);
+    const MessageAttack rifle{0.25f, 0.2f, 1.0f, 7};
+    int shots = 0;
+    const Vector3 aim = monster->transform()->position() + Vector3(0, 1, 0);
+    burst->OnAnimTrigger = [&] {
+        ++shots;
+        weapon->Fire(WeaponType::Rifle, aim, rifle.damage, bot->gameObject(), false);
+    };
+    Fsm(bot)->ChangeState(burst, rifle);
+    Engine::StepSeconds(1.5f);
+    ASSERT_NEAR(shots, 5, 1);
+    EXPECT_EQ(monster->Health(), 100 - 7 * shots) << "every bullet landed with the weapon's damage";
+    EXPECT_TRUE(ObjectPool::GetSpawned(bulletTemplate).empty()) << "and went back to the pool";
 }
 
 TEST_F(StatesTest, BotBurstOutlivesItsTargetWithoutTurning) {

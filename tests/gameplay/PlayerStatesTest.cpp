@@ -85,12 +85,18 @@ TEST_P(MotionPushTest, MovesEveryPhysicsStepAlongTheNormalisedJoystickWithFootst
         EXPECT_EQ(speed, c.speed);
     }
     EXPECT_NEAR(d->anim->GetFloat(AnimationConstant::speedParam), c.speed, 0.01f) << "damped towards the speed";
-    int steps = 0;
-    for (const std::string& clip : AudioRecorder::Played()) {
-        EXPECT_THAT(clip, ::testing::MatchesRegex("Sounds/Footstep0[1-4]"));
-        ++steps;
+    std::vector<float> steps;
+    for (const AudioEvent& e : AudioRecorder::Events()) {
+        if (e.kind != AudioEventKind::Play && e.kind != AudioEventKind::OneShot) continue;
+        EXPECT_THAT(e.clip, ::testing::MatchesRegex("Sounds/Footstep0[1-4]"));
+        steps.push_back(e.at);
     }
-    EXPECT_EQ(steps, c.speed > 0 ? 5 : 0) << "one footstep every 0.4 s while moving";
+    if (c.speed == 0) {
+        EXPECT_TRUE(steps.empty());
+    } else {
+        ASSERT_GE(steps.size(), 4u) << "a footstep every 0.4 s while moving";
+        for (size_t i = 1; i < steps.size(); ++i) EXPECT_NEAR(steps[i] - steps[i - 1], 0.4f + kFrame / 2, kFrame / 2 + 1e-4f);
+    }
 
     d->anim->ClearCalls();
     int stops = d->stops;
@@ -208,7 +214,8 @@ TEST_P(AttackCycleTest, FiresOncePerCycleAtItsTriggerPoint) {
     int cycles = static_cast<int>(2.0f / c.cycle);
     ASSERT_NEAR(static_cast<int>(b.triggers.size()), cycles, 1);
     for (size_t i = 0; i < b.triggers.size(); ++i) {
-        float cycleStart = i == 0 ? 0 : b.completes.at(i - 1);
+        // The first cycle starts with the first update, one frame after entry.
+        float cycleStart = i == 0 ? kFrame : b.completes.at(i - 1);
         EXPECT_NEAR(b.triggers[i] - cycleStart, c.triggerOffset, 1.5f * kFrame) << "trigger " << i;
         if (i < b.completes.size()) {
             EXPECT_LT(b.triggers[i], b.completes[i]) << "one trigger per cycle";

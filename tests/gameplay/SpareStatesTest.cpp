@@ -172,6 +172,7 @@ TEST_F(StatesTest, SuperAttacksAreKicksOrPunchesNeverThePlainAttack) {
 
 TEST_F(StatesTest, DefeatAndReloadPlayTheirAnimations) {
     Dummy* d = Spawn<Dummy>("Fighter");
+    d->anim->ClearCalls();
     Fsm(d)->ChangeState(std::make_shared<DefeatFiniteState>(d, Fsm(d), 1.0f));
     EXPECT_THAT(AnimCalls(d), ::testing::ElementsAre("ResetTrigger Defeat", "SetTrigger Defeat"));
 

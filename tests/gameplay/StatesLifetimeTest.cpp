@@ -119,8 +119,16 @@ protected:
     int done = 0;
 };
 
-TEST_P(LifetimeTest, TimedStatesStandStillWhileTimeDoes) {
-    if (!GetParam().timed) GTEST_SKIP() << "not timed";
+std::vector<StateCase> TimedCases() {
+    std::vector<StateCase> timed;
+    for (const StateCase& c : Cases())
+        if (c.timed) timed.push_back(c);
+    return timed;
+}
+
+class TimedLifetimeTest : public LifetimeTest {};
+
+TEST_P(TimedLifetimeTest, StandsStillWhileTimeDoes) {
     Time::setTimeScale(0);
     Engine::StepSeconds(5.0f);
     EXPECT_EQ(done, 0);
@@ -161,6 +169,8 @@ TEST_P(LifetimeTest, AFighterThatDiesMidStateEndsItsMachine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(States, LifetimeTest, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, TimedLifetimeTest, ::testing::ValuesIn(TimedCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StatesTest, AFighterKilledFromInsideItsOwnStateStepRunsThatStepOutSafely) {

@@ -68,7 +68,9 @@ protected:
     void FireAhead(int damage = 10) {
         weapon->Fire(WeaponType::Rifle, weapon->bulletPos() + Vector3(0, 0, 10), damage, shooter->gameObject(), true);
     }
-    std::vector<BulletSimulation*> Flying() const { return ObjectPool::GetSpawned(bulletTemplate->GetComponent<BulletSimulation>()); }
+    std::vector<BulletSimulation*> Flying() const {
+        return ObjectPool::GetSpawned(bulletTemplate->GetComponent<BulletSimulation>());
+    }
 
     GameObject* bulletTemplate = nullptr;
     TestFighter* shooter = nullptr;

@@ -9,6 +9,7 @@
 #include "engine/core/Core.h"
 #include "engine/sdk/SdkSettings.h"
 #include "engine/storage/Files.h"
+#include "game/data/DataManager.h"
 #include "scenes/Scenes.h"
 #ifdef SHOOTER_HAS_FRONTEND
 #include "engine/frontend/Frontend.h"
@@ -21,9 +22,21 @@ void OnSignal(int) { stopSignal = 1; }
 // Without --frames a headless run ends after this many frames (a minute of game time).
 constexpr int64_t kDefaultHeadlessFrames = 3600;
 constexpr float kFrameDelta = 1.0f / 60.0f;
+// A save file that could not be written at quit.
+constexpr int kExitSaveFailed = 3;
+
+// A stop before the player's record is loaded has nothing to save; one after it ends through the quit
+// path, which saves the record.
+void SayStoppedBeforeLoad() {
+    Log::Info("shooter: stopped by a signal before the player's record was loaded; nothing was saved");
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First of all, so that a stop at any moment of the start-up is noticed rather than fatal.
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
     std::string error;
     auto options = ParseOptions(argc, argv, error);
     if (!options) {
@@ -60,8 +73,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    if (stopSignal) {
+        SayStoppedBeforeLoad();
+        return 0;
+    }
 
 #ifdef SHOOTER_HAS_FRONTEND
     // The window: events at the start of each frame, drawing at its end. Without one the same game runs
@@ -85,9 +100,15 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_until(next);
         }
     }
+    if (stopSignal && !DataManager::IsLoaded()) SayStoppedBeforeLoad();
     Engine::Shutdown();
 #ifdef SHOOTER_HAS_FRONTEND
     Frontend::Close();
 #endif
+    // The log has the details; the status and one line on stderr tell a script that progress was lost.
+    if (const std::string& failed = DataManager::QuitSaveError(); !failed.empty()) {
+        std::fprintf(stderr, "shooter: the save file could not be written at quit: %s\n", failed.c_str());
+        return kExitSaveFailed;
+    }
     return Application::exitCode();
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs the program with its window on SDL's dummy display (no desktop needed), in a build folder of its
-# own with the window front end on and the sanitizers: the window opens, draws every frame and closes;
-# --headless never opens it; a display that cannot be had falls back to a headless run.
+# Runs the program with its window on SDL's dummy display (no desktop needed), built with the window
+# front end and the sanitizers: the window opens, draws every frame and closes; --headless never opens
+# it; a display that cannot be had falls back to a headless run. The program of the main test build
+# (SHOOTER_TEST_BUILD) is used when that build has the front end; otherwise build/frontend is built.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 if ! pkg-config --exists sdl2; then
@@ -9,10 +10,19 @@ if ! pkg-config --exists sdl2; then
   exit 0
 fi
 
-build="$root/build/frontend"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-  -DSHOOTER_SANITIZE=ON -DSHOOTER_TESTS=OFF -DSHOOTER_BENCH=OFF -DSHOOTER_FRONTEND=ON >/dev/null
-cmake --build "$build" --target shooter --parallel 3 >/dev/null
+cached() { grep -q "^$2\$" "$1/CMakeCache.txt" 2>/dev/null; }
+build="${SHOOTER_TEST_BUILD:-}"
+if [ -n "$build" ] && cached "$build" 'SHOOTER_FRONTEND:BOOL=ON' && cached "$build" 'SHOOTER_SANITIZE:BOOL=ON' &&
+  [ -x "$build/app/shooter" ]; then
+  echo "frontend_smoke: using the program of $build"
+else
+  build="$root/build/frontend"
+  jobs="${SHOOTER_JOBS:-$(nproc)}"
+  echo "frontend_smoke: building the program with the window front end in $build ($jobs jobs)"
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+    -DSHOOTER_SANITIZE=ON -DSHOOTER_TESTS=OFF -DSHOOTER_BENCH=OFF -DSHOOTER_FRONTEND=ON >/dev/null
+  cmake --build "$build" --target shooter --parallel "$jobs"
+fi
 shooter="$build/app/shooter"
 
 dir="$(mktemp -d)"
@@ -21,6 +31,8 @@ fail() { echo "frontend_smoke: $*" >&2; exit 1; }
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 run() { env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy "$@"; }
+
+echo "frontend_smoke: a windowed run, a headless one and one without a usable display"
 
 run SDL_VIDEODRIVER=dummy "$shooter" --frames 60 --seed 1 --data-dir "$dir/data" >"$dir/out" 2>&1 ||
   fail "the windowed run failed: $(cat "$dir/out")"

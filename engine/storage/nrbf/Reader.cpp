@@ -78,7 +78,9 @@ private:
 class IdTable {
 public:
     // Our records take five bytes or more each, which sizes the vector for the ids our writer gives.
-    IdTable(size_t denseLimit, size_t expected) : limit_(denseLimit) { dense_.resize(std::min(limit_, expected), Empty); }
+    IdTable(std::vector<uint32_t>& dense, size_t denseLimit, size_t expected) : limit_(denseLimit), dense_(dense) {
+        dense_.assign(std::min(limit_, expected), Empty);
+    }
     bool Insert(int32_t id, uint32_t value) {
         if (id > 0 && static_cast<size_t>(id) < limit_) {
             auto i = static_cast<size_t>(id);
@@ -102,14 +104,25 @@ public:
 private:
     static constexpr uint32_t Empty = UINT32_MAX;
     size_t limit_;
-    std::vector<uint32_t> dense_;
+    std::vector<uint32_t>& dense_;
     std::unordered_map<int32_t, uint32_t> sparse_;
 };
 
 class StreamReader final : public Binder {
 public:
-    StreamReader(const ClassDesc& root, std::string_view data)
-        : root_(root), in_(data), metadata_(data.size() + 16, 64), objects_(data.size() + 16, data.size() / 5 + 16) {
+    // Tables a read fills, kept from one read to the next on a thread: a read then allocates little
+    // beyond the objects it makes.
+    struct Scratch;
+
+    StreamReader(const ClassDesc& root, std::string_view data, Scratch& scratch)
+        : root_(root),
+          in_(data),
+          metadata_(scratch.metadata, data.size() + 16, 64),
+          objects_(scratch.objects, data.size() + 16, data.size() / 5 + 16),
+          objs_(scratch.objs),
+          values_(scratch.values) {
+        objs_.clear();
+        values_.clear();
         // Text handed out may exceed the stream (one record can be referenced often), but not by much.
         stringBudget_ = (size_t{1} << 20) + 16 * data.size();
         arrayBudget_ = detail::MaxArrayItems + data.size();
@@ -234,6 +247,7 @@ private:
         const detail::Plan* plan = nullptr;
         std::vector<int> members;  // index into cls->members, in stream order
     };
+public:
     struct Obj {
         enum class Kind : uint8_t { Class, String, PrimitiveArray, ObjectArray };
         explicit Obj(Kind k) : kind(k) {}
@@ -247,6 +261,20 @@ private:
         std::string_view raw;            // a string's bytes or a primitive array's
         uint32_t shared = 0;             // a shared object referred to again: its index in sharedObjects_
     };
+    struct Scratch {
+        std::vector<uint32_t> metadata, objects;
+        std::vector<Obj> objs;
+        std::vector<Value> values;
+        // A large stream's tables are not kept.
+        void Trim() {
+            if (values.capacity() > (1 << 16)) std::vector<Value>().swap(values);
+            if (objs.capacity() > (1 << 14)) std::vector<Obj>().swap(objs);
+            if (objects.capacity() > (1 << 16)) std::vector<uint32_t>().swap(objects);
+            if (metadata.capacity() > (1 << 16)) std::vector<uint32_t>().swap(metadata);
+        }
+    };
+
+private:
 
     // ---- first pass: records ----
     [[gnu::cold, gnu::noinline]] bool Truncated() { return Fail("the data ends at byte " + std::to_string(in_.Offset()) + " before the message end"); }
@@ -697,16 +725,30 @@ private:
     std::vector<TypeSpec> specs_;
     std::vector<int32_t> specLibraries_;
     std::vector<uint8_t> seen_;
-    std::vector<Obj> objs_;
+    std::vector<Obj>& objs_;
     std::vector<std::shared_ptr<void>> sharedObjects_;
-    std::vector<Value> values_;
+    std::vector<Value>& values_;
 };
 
 }  // namespace
 
 std::shared_ptr<void> ReadGraph(const ClassDesc& root, std::string_view bytes, std::string* error) noexcept {
     try {
-        StreamReader r(root, bytes);
+        thread_local StreamReader::Scratch kept;
+        thread_local bool busy = false;  // a class's constructor could read another stream
+        StreamReader::Scratch own;
+        StreamReader::Scratch& scratch = busy ? own : kept;
+        struct Release {
+            bool& busy;
+            bool was;
+            StreamReader::Scratch& scratch;
+            ~Release() {
+                scratch.Trim();
+                busy = was;
+            }
+        } release{busy, busy, scratch};
+        busy = true;
+        StreamReader r(root, bytes, scratch);
         return r.Run(error);
     } catch (const std::bad_alloc&) {
         if (error) *error = "out of memory";

@@ -414,13 +414,7 @@ private:
                 default: break;
             }
         }
-        if (!system) {
-            int32_t libraryId = 0;
-            std::string_view library;
-            if (!in_.I32(libraryId)) return Truncated();
-            if (!LibraryName(libraryId, library)) return false;
-            if (library != cls.library) return Bad("the class " + cls.name + " from a foreign library");
-        }
+        if (!system && !ReadClassLibrary(cls)) return false;
 
         Layout layout;
         layout.cls = &cls;
@@ -442,10 +436,7 @@ private:
                 return Bad("the member " + cls.name + "." + detail::Printable(names[i]) + " of the wrong type");
             layout.members.push_back(index);
         }
-        uint32_t layoutIndex = static_cast<uint32_t>(layouts_.size());
-        layouts_.push_back(std::move(layout));
-        if (!metadata_.Insert(id, layoutIndex)) return Bad("class id " + std::to_string(id) + " used twice");
-        return ReadMembers(id, layoutIndex);
+        return AddLayout(id, std::move(layout));
     }
 
     // A record whose member names and binary types are byte for byte those the class writes: its members
@@ -477,17 +468,26 @@ private:
             }
             if (!same) return Bad("the member " + cls.name + "." + cls.members[i].name + " of the wrong type");
         }
-        if (!system) {
-            int32_t libraryId = 0;
-            std::string_view library;
-            if (!in_.I32(libraryId)) return Truncated();
-            if (!LibraryName(libraryId, library)) return false;
-            if (library != cls.library) return Bad("the class " + cls.name + " from a foreign library");
-        }
+        if (!system && !ReadClassLibrary(cls)) return false;
         Layout layout;
         layout.cls = &cls;
         layout.plan = &plan;
         layout.members = plan.inOrder;
+        return AddLayout(id, std::move(layout));
+    }
+
+    // The library id that ends a class record: it must name the class's own library.
+    bool ReadClassLibrary(const ClassDesc& cls) {
+        int32_t libraryId = 0;
+        std::string_view library;
+        if (!in_.I32(libraryId)) return Truncated();
+        if (!LibraryName(libraryId, library)) return false;
+        if (library != cls.library) return Bad("the class " + cls.name + " from a foreign library");
+        return true;
+    }
+
+    // A class record's layout, then the members of its object.
+    bool AddLayout(int32_t id, Layout layout) {
         uint32_t layoutIndex = static_cast<uint32_t>(layouts_.size());
         layouts_.push_back(std::move(layout));
         if (!metadata_.Insert(id, layoutIndex)) return Bad("class id " + std::to_string(id) + " used twice");

@@ -103,7 +103,8 @@ public:
         const detail::Plan& plan = detail::PlanOf(root);
         if (!plan.closure.error.empty()) return Failed(plan.closure.error, error);
         if (root.IsList()) return Failed("the root cannot be a list", error);
-        out_.resize(std::max<size_t>(256, plan.streamSize.load(std::memory_order_relaxed)));
+        // Sized by the last stream of this root, within reason.
+        out_.resize(std::clamp<size_t>(plan.streamSize.load(std::memory_order_relaxed), 256, size_t{1} << 20));
         cur_ = out_.data();
         end_ = cur_ + out_.size();
         queue_.reserve(256);

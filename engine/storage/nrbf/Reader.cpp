@@ -301,11 +301,13 @@ private:
         return true;
     }
 
-    bool AddObject(int32_t id, const Obj& obj) {
-        if (!objects_.Insert(id, static_cast<uint32_t>(objs_.size())))
-            return Bad("object id " + std::to_string(id) + " used twice");
-        objs_.push_back(obj);
-        return true;
+    // A new object under id, to be filled in by the caller; nullptr (and an error) for an id used before.
+    Obj* AddObject(int32_t id, Obj::Kind kind) {
+        if (!objects_.Insert(id, static_cast<uint32_t>(objs_.size()))) {
+            Bad("object id " + std::to_string(id) + " used twice");
+            return nullptr;
+        }
+        return &objs_.emplace_back(kind);
     }
 
     bool Parse() {
@@ -505,12 +507,12 @@ private:
 
     bool ReadMembers(int32_t id, uint32_t layoutIndex) {
         const Layout& layout = layouts_[layoutIndex];
-        Obj obj(Obj::Kind::Class);
-        obj.cls = layout.cls;
-        obj.layout = layoutIndex;
-        obj.first = values_.size();
-        obj.count = layout.members.size();
-        if (!AddObject(id, obj)) return false;
+        Obj* obj = AddObject(id, Obj::Kind::Class);
+        if (!obj) return false;
+        obj->cls = layout.cls;
+        obj->layout = layoutIndex;
+        obj->first = values_.size();
+        obj->count = layout.members.size();
         // The values are written in place; nothing below adds values of its own.
         const size_t first = values_.size();
         values_.resize(first + layout.members.size());
@@ -541,9 +543,9 @@ private:
                     int32_t sid = 0;
                     std::string_view text;
                     if (!ReadId(sid) || !ReadText(text, detail::MaxStringBytes)) return false;
-                    Obj s(Obj::Kind::String);
-                    s.raw = text;
-                    if (!AddObject(sid, s)) return false;
+                    Obj* s = AddObject(sid, Obj::Kind::String);
+                    if (!s) return false;
+                    s->raw = text;
                     v = Value::Ref(sid);
                     break;
                 }
@@ -582,11 +584,11 @@ private:
         if (found == classes_->end() || found->second->IsList() || found->second->library != library)
             return Bad("an array of an unknown class \"" + detail::Printable(name) + "\"");
 
-        Obj obj(Obj::Kind::ObjectArray);
-        obj.cls = found->second;
-        obj.first = values_.size();
-        obj.count = static_cast<size_t>(length);
-        if (!AddObject(id, obj)) return false;
+        Obj* obj = AddObject(id, Obj::Kind::ObjectArray);
+        if (!obj) return false;
+        obj->cls = found->second;
+        obj->first = values_.size();
+        obj->count = static_cast<size_t>(length);
         size_t left = static_cast<size_t>(length);
         while (left > 0) {
             uint8_t type = 0;
@@ -634,12 +636,15 @@ private:
         if (length < 0) return Bad("an array length out of range");
         size_t bytes = static_cast<size_t>(length) * width;
         if (bytes > in_.Left()) return in_.Left() == 0 ? Truncated() : Bad("an array longer than the data left");
-        Obj obj(Obj::Kind::PrimitiveArray);
-        obj.primitive = primitive;
-        in_.Take(bytes, obj.raw);
+        std::string_view raw;
+        in_.Take(bytes, raw);
         for (size_t i = 0; i < static_cast<size_t>(length); ++i)
-            if (!CheckPrimitive(primitive, RawElement(obj.raw, i, width))) return false;
-        return AddObject(id, obj);
+            if (!CheckPrimitive(primitive, RawElement(raw, i, width))) return false;
+        Obj* obj = AddObject(id, Obj::Kind::PrimitiveArray);
+        if (!obj) return false;
+        obj->primitive = primitive;
+        obj->raw = raw;
+        return true;
     }
 
     bool CheckReferences() {

@@ -81,7 +81,7 @@ namespace {
 Routine::Awaiter Suspend(RoutineRec* rec, WaitKind kind) {
     rec->wait = kind;
     rec->frame = Time::frameCount();
-    return {false};
+    return {false, nullptr};
 }
 }  // namespace
 
@@ -119,13 +119,13 @@ Routine::Awaiter WaitFor(RoutineRec* rec, std::shared_ptr<RoutineRec> awaited) {
 }  // namespace
 
 Routine::Awaiter Routine::promise_type::await_transform(Routine r) {
-    if (!rec->owner || !rec->ownerLife->alive) return {true};
+    if (!rec->owner || !rec->ownerLife->alive) return {true, nullptr};
     // Held here, not through a handle: a nested routine that fails in its first step is over at once.
     return WaitFor(rec, World::Get().StartRoutine(rec->owner, std::move(r)));
 }
 Routine::Awaiter Routine::promise_type::await_transform(Coroutine c) { return WaitFor(rec, c.rec().lock()); }
 Routine::Awaiter Routine::promise_type::await_transform(std::shared_ptr<AsyncOperation> op) {
-    if (!op || op->isDone()) return {true};
+    if (!op || op->isDone()) return {true, nullptr};
     rec->op = std::move(op);
     return Suspend(rec, WaitKind::Async);
 }

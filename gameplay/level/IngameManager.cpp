@@ -11,6 +11,7 @@
 #include "gameplay/level/HumanManager.h"
 #include "gameplay/level/MapController.h"
 #include "gameplay/level/MonstersManager.h"
+#include "gameplay/world/ItemDropManager.h"
 #include "services/SoundManager.h"
 
 namespace {
@@ -56,7 +57,13 @@ void IngameManager::OnDisable() {
     GameStateManager::OnGameStateChanged.Remove(this, &IngameManager::OnGameStateChanged);
 }
 
-void IngameManager::OnGameStateChanged(GameState, GameState, const std::any&) {}
+void IngameManager::OnGameStateChanged(GameState current, GameState last, const std::any&) {
+    // The fight begins: the character held at the start point through the menus may move.
+    if (!holdingPlayer_ || current != GameState::Play || last != GameState::Ready) return;
+    holdingPlayer_ = false;
+    if (PlayerController* player = playerController.get())
+        if (Rigidbody* body = player->rigid.get()) body->SetIsKinematic(false);
+}
 
 int IngameManager::LevelIndex() const {
     if (testLevelMap >= 0) return testLevelMap;
@@ -113,9 +120,13 @@ Routine IngameManager::YieldInitLevel() {
         // A teleport: whatever speed the character gathered while the old map was gone stays behind.
         if (Transform* start = map->PlayerPositionPoint())
             player->transform()->SetPositionAndRotation(start->position(), start->rotation());
+        // Until play begins the character has no body collider, so it is held where it stands: it would
+        // fall through the floor through the menus.
         if (Rigidbody* body = player->rigid.get()) {
             body->SetVelocity(Vector3::zero());
             body->SetAngularVelocity(Vector3::zero());
+            body->SetIsKinematic(true);
+            holdingPlayer_ = true;
         }
     } else {
         Log::Warning("[IngameManager] no player character to place");
@@ -142,7 +153,29 @@ Routine IngameManager::YieldInitLevel() {
     EventDispatcherExtension::PostEvent(this, EventID::OnLevelMapInited, currLevelConfig);
 }
 
-Routine IngameManager::YieldInitMission() { co_return; }
+Routine IngameManager::YieldInitMission() {
+    MapController* map = currMap.get();
+    ItemDropManager* items = itemDropManager.get();
+    if (!items) Log::Error("[IngameManager] no drop manager; the level has no pickups");
+    const std::vector<Transform*> drops = MapController::Transforms(map->AllItemDropPoints());
+    switch (currLevelConfig.gameMode) {
+        case GameMode::CollectLetter:
+            if (items) co_await items->StartCoroutine(items->YieldInitItems(drops, static_cast<int>(drops.size())));
+            break;
+        case GameMode::MysteryBox:
+            Log::Info(fmt::format("Myster box mode config id = {0}: item required = [{1}], amount = {2}",
+                                  currLevelConfig.level, EnumToString(currLevelConfig.itemCollectRequire),
+                                  currLevelConfig.itemAmount));
+            if (items) items->ClearAll();
+            co_await WaitForEndOfFrame();
+            break;
+        default:
+            if (items) co_await items->StartCoroutine(items->YieldInitItems(drops, static_cast<int>(drops.size())));
+            co_await WaitForEndOfFrame();
+            co_await WaitForEndOfFrame();
+            break;
+    }
+}
 
 Routine IngameManager::ActiveAllToStart() {
     if (HumanManager* humans = humanManager.get()) co_await humans->StartCoroutine(humans->ActiveAll());

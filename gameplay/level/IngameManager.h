@@ -13,6 +13,7 @@
 #include "gameplay/level/LevelConfig.h"
 
 class HumanManager;
+class ItemDropManager;
 class MapController;
 class MonstersManager;
 class PlayerController;
@@ -26,6 +27,7 @@ public:
     Handle<GameObject> aimShooter;  // not used
     Handle<MonstersManager> monsterManager;
     Handle<HumanManager> humanManager;
+    Handle<ItemDropManager> itemDropManager;
     std::vector<Handle<GameObject>> team1;
     Handle<MapController> currMap;
     int currMapLevel = 0;
@@ -64,4 +66,6 @@ private:
     // Places the mission and the pickups of the level's mode.
     Routine YieldInitMission();
     void Abort(const std::string& error);
+
+    bool holdingPlayer_ = false;
 };

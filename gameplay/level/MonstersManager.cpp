@@ -10,6 +10,7 @@
 #include "framework/ObjectPool.h"
 #include "game/data/DataManager.h"
 #include "gameplay/fighters/MonsterController.h"
+#include "gameplay/world/OpenAbleBoxController.h"
 
 namespace {
 CharacterInitStats SpawnStats(Vector3 pos) {
@@ -187,7 +188,13 @@ void MonstersManager::OnMonsterDiedHandle(GameObject* victim) {
 }
 
 void MonstersManager::OnBoxOpenedMonster(const std::any& obj) {
-    (void)obj;
+    const OpenBoxDatum* box = std::any_cast<OpenBoxDatum>(&obj);
+    if (!box) {
+        Log::Error(std::string("[MonstersManager] a box monster without its box (") + obj.type().name() + "); ignored");
+        return;
+    }
+    // The box's monster comes whatever the caps say, and counts like any other.
+    SpawnNext(box->pos, kBoxMonsterDelay, false);
 }
 
 void MonstersManager::OnGameOver() { StopAllCoroutines(); }

@@ -29,7 +29,9 @@
 #include "gameplay/world/InputManager.h"
 #include "scenes/MapBuilder.h"
 #include "scenes/MapHooks.h"
+#include "gameplay/world/ItemDropManager.h"
 #include "scenes/prefabs/HumanBotPrefab.h"
+#include "scenes/prefabs/ItemPrefabs.h"
 #include "scenes/prefabs/MonsterPrefabs.h"
 #include "scenes/prefabs/PlayerPrefab.h"
 #include "tests/game/GameTest.h"
@@ -77,6 +79,7 @@ protected:
         prefabs::RegisterPlayer();
         prefabs::RegisterMonsters();
         prefabs::RegisterHumanBots();
+        prefabs::RegisterItems();
         scenes::WireMapHooks();
         MapBuilder::RegisterMaps(*DataManager::LevelConfigAsset(), DataManager::WeapAsset());
         SceneManager::RegisterScene("Stage 0", [](Scene&) { GameObject::Create("Stage"); });
@@ -98,6 +101,8 @@ protected:
         monsters->ingameManager = level;
         humans = GameObject::Create("HumanManager", root->transform())->AddComponent<HumanManager>();
         humans->humanTemplates.emplace_back(Resources::LoadTemplate(prefabs::kHumanBot));
+        items = prefabs::CreateItemDropManager(root->transform())->GetComponent<ItemDropManager>();
+        level->itemDropManager = items;
         level->playerController = player;
         level->monsterManager = monsters;
         level->humanManager = humans;
@@ -164,6 +169,7 @@ protected:
     IngameManager* level = nullptr;
     MonstersManager* monsters = nullptr;
     HumanManager* humans = nullptr;
+    ItemDropManager* items = nullptr;
 
 private:
     std::map<int, std::vector<std::any>> heard_;

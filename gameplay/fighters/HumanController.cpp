@@ -6,11 +6,10 @@
 #include "framework/ObjectPool.h"
 #include "game/data/DataManager.h"
 #include "gameplay/fighters/HumanBotAttackField.h"
+#include "gameplay/fighters/SpawnedFighter.h"
 #include "gameplay/fighters/RagdollController.h"
 #include "gameplay/fighters/WeaponController.h"
 #include "gameplay/fsm/BotGunFiniteState.h"
-#include "gameplay/fsm/CharacterStandingFiniteState.h"
-#include "gameplay/fsm/WaitingFiniteState.h"
 
 namespace {
 void SetShown(const Handle<GameObject>& go, bool shown) {
@@ -21,18 +20,12 @@ void SetShown(const Handle<GameObject>& go, bool shown) {
 void HumanController::Awake() {
     Character::Awake();
     if (NavMeshAgent* a = agent.get()) agentSpeed = a->speed;
-    finish = std::make_shared<WaitingFiniteState>(this, fsm.get(), kFinishWait);
-    finish->OnDone = [this] {
-        if (!allStates.empty()) fsm->Initialize(allStates.front());
-    };
+    SpawnedFighter::MakeFinish(*this);
 }
 
 void HumanController::OnEnable() {
     Character::OnEnable();
-    if (NavMeshAgent* a = agent.get()) {
-        a->SetUpdatePosition(false);
-        a->updateRotation = false;
-    }
+    SpawnedFighter::SetAgentDriving(agent.get(), false);
     SetShown(atkRangeGo, false);
     target.reset();
 }
@@ -44,14 +37,7 @@ void HumanController::OnDisable() {
 
 void HumanController::Init(const std::any& data) {
     Character::Init(data);
-    const CharacterInitStats* stats = std::any_cast<CharacterInitStats>(&data);
-    if (!stats) Log::Error("[HumanController] Init expects the spawn statistics; " + GetName() + " keeps its own");
-    if (stats) {
-        damageAdd = stats->damageAdd;
-        maxHealth = stats->maxHealth;
-        regenHPperSecond = stats->regenHealth;
-    }
-    SetHealth(maxHealth);
+    const CharacterInitStats* stats = SpawnedFighter::TakeStats(*this, data);
     // Nothing of a former life carries into this one.
     fsm->Clear();
     target.reset();
@@ -126,21 +112,7 @@ void HumanController::ArmRandomWeapon() {
 
 void HumanController::InitSchedule(const std::vector<Transform*>& schedulePoints, bool isActive_) {
     Character::InitSchedule(schedulePoints, isActive_);
-    FiniteStateMachine* m = fsm.get();
-    allStates.push_back(std::make_shared<WaitingFiniteState>(this, m, kStartWait));
-    for (const Handle<Transform>& point : schedules) {
-        if (!point) continue;
-        allStates.push_back(std::make_shared<CharacterStandingFiniteState>(this, m, point->position(), kStopDistance));
-        if (Random::value() < waitRateAfterMove)
-            allStates.push_back(std::make_shared<WaitingFiniteState>(this, m, Random::Range(0.5f, 1.0f)));
-    }
-    allStates.push_back(finish);
-    for (size_t i = 0; i + 1 < allStates.size(); ++i) {
-        std::weak_ptr<FiniteState> next = allStates[i + 1];
-        allStates[i]->OnDone = [this, next] {
-            if (auto n = next.lock()) fsm->ChangeState(n);
-        };
-    }
+    SpawnedFighter::BuildTour(*this, kStopDistance, waitRateAfterMove, nullptr);
     if (isActive_)
         Active();
     else
@@ -154,10 +126,7 @@ void HumanController::Active() {
     ChangeSpeed();
     if (!allStates.empty()) fsm->Initialize(allStates.front());
     SetShown(atkRangeGo, true);
-    if (NavMeshAgent* a = agent.get()) {
-        a->SetUpdatePosition(true);
-        a->updateRotation = true;
-    }
+    SpawnedFighter::SetAgentDriving(agent.get(), true);
     isActive = true;
     SetLayerWeight(1);
     // One speed routine per life, however often the bot is activated.
@@ -259,11 +228,7 @@ void HumanController::OnHitHandle(const std::any& obj) {
     Character::OnHitHandle(obj);
     if (isDead) return;  // it lies where it fell
     if (const HitMessage* msg = std::any_cast<HitMessage>(&obj)) {
-        if (GameObject* attacker = msg->attacker.get()) {
-            Vector3 dir = attacker->transform()->position() - tf->position();
-            dir.y = 0;
-            if (dir.sqrMagnitude() > 1e-12f) tf->SetForward(dir.normalized());
-        }
+        if (GameObject* attacker = msg->attacker.get()) SpawnedFighter::FaceFlat(tf, attacker->transform()->position());
     }
     ReGenHp(nullptr);
 }

@@ -19,8 +19,6 @@ class WeaponController;
 
 class HumanController : public Character {
 public:
-    static constexpr float kStartWait = 3.0f;
-    static constexpr float kFinishWait = 1.0f;
     static constexpr float kStopDistance = 1.5f;
     static constexpr float kBurstTiming = 0.5f;  // the burst then lasts 1 s
 

@@ -5,9 +5,8 @@
 #include "engine/tween/Tweens.h"
 #include "framework/GameStateManager.h"
 #include "framework/ObjectPool.h"
-#include "gameplay/fsm/CharacterStandingFiniteState.h"
+#include "gameplay/fighters/SpawnedFighter.h"
 #include "gameplay/fsm/ChaseFiniteState.h"
-#include "gameplay/fsm/WaitingFiniteState.h"
 #include "services/SoundManager.h"
 
 namespace {
@@ -33,18 +32,12 @@ std::string MonsterController::BossDieRotateId() const {
 void MonsterController::Awake() {
     Character::Awake();
     if (NavMeshAgent* a = agent.get()) agentSpeed = a->speed;
-    finish = std::make_shared<WaitingFiniteState>(this, fsm.get(), kFinishWait);
-    finish->OnDone = [this] {
-        if (!allStates.empty()) fsm->Initialize(allStates.front());
-    };
+    SpawnedFighter::MakeFinish(*this);
 }
 
 void MonsterController::OnEnable() {
     Character::OnEnable();
-    if (NavMeshAgent* a = agent.get()) {
-        a->SetUpdatePosition(false);
-        a->updateRotation = false;
-    }
+    SpawnedFighter::SetAgentDriving(agent.get(), false);
     SetShown(atkRangeGo, false);
     target.reset();
     GameStateManager::OnGameStateChanged.Add(this, &MonsterController::OnGameStateChanged);
@@ -67,14 +60,7 @@ void MonsterController::OnGameStateChanged(GameState current, GameState, const s
 
 void MonsterController::Init(const std::any& data) {
     Character::Init(data);
-    const CharacterInitStats* stats = std::any_cast<CharacterInitStats>(&data);
-    if (!stats) Log::Error("[MonsterController] Init expects the spawn statistics; " + GetName() + " keeps its own");
-    if (stats) {
-        damageAdd = stats->damageAdd;
-        maxHealth = stats->maxHealth;
-        regenHPperSecond = stats->regenHealth;
-    }
-    SetHealth(maxHealth);
+    const CharacterInitStats* stats = SpawnedFighter::TakeStats(*this, data);
     // Nothing of a former life carries into this one: no chase, no target, no death pose.
     fsm->Clear();
     target.reset();
@@ -98,23 +84,7 @@ void MonsterController::Init(const std::any& data) {
 
 void MonsterController::InitSchedule(const std::vector<Transform*>& schedulePoints, bool forceActive) {
     Character::InitSchedule(schedulePoints, forceActive);
-    FiniteStateMachine* m = fsm.get();
-    allStates.push_back(std::make_shared<WaitingFiniteState>(this, m, kStartWait));
-    for (const Handle<Transform>& point : schedules) {
-        if (!point) continue;
-        allStates.push_back(
-            std::make_shared<CharacterStandingFiniteState>(this, m, point->position(), stopDistant + 0.1f));
-        if (Random::value() < waitRateAfterMove)
-            allStates.push_back(std::make_shared<WaitingFiniteState>(this, m, Random::Range(0.5f, 1.0f)));
-    }
-    allStates.push_back(finish);
-    for (size_t i = 0; i + 1 < allStates.size(); ++i) {
-        std::weak_ptr<FiniteState> next = allStates[i + 1];
-        allStates[i]->OnDone = [this, next] {
-            if (auto n = next.lock()) fsm->ChangeState(n);
-            ChangeSpeed();
-        };
-    }
+    SpawnedFighter::BuildTour(*this, stopDistant + 0.1f, waitRateAfterMove, [this] { ChangeSpeed(); });
     if (forceActive) DoActive(0);
 }
 
@@ -132,10 +102,7 @@ Routine MonsterController::YieldActive(float delay) {
     gameObject()->SetActive(true);
     SetColliders(true);
     SetShown(atkRangeGo, true);
-    if (NavMeshAgent* a = agent.get()) {
-        a->SetUpdatePosition(true);
-        a->updateRotation = true;
-    }
+    SpawnedFighter::SetAgentDriving(agent.get(), true);
     if (!allStates.empty()) fsm->Initialize(allStates.front());
     SetMarker(true);
     ChangeSpeed();
@@ -220,9 +187,7 @@ void MonsterController::OnHitHandle(const std::any& obj) {
     if (isDead) return;
     if (const HitMessage* msg = std::any_cast<HitMessage>(&obj)) {
         if (GameObject* attacker = msg->attacker.get()) {
-            Vector3 dir = attacker->transform()->position() - tf->position();
-            dir.y = 0;
-            if (dir.sqrMagnitude() > 1e-12f) tf->SetForward(dir.normalized());
+            SpawnedFighter::FaceFlat(tf, attacker->transform()->position());
             if (Character* c = attacker->GetComponent<Character>()) GoToChasing(c, true);
         }
     }

@@ -42,8 +42,6 @@ inline std::span<const EnumEntry<eMonsterType>> EnumEntries(eMonsterType) {
 
 class MonsterController : public Character {
 public:
-    static constexpr float kStartWait = 3.0f;
-    static constexpr float kFinishWait = 1.0f;
     static constexpr float kRiseDepth = 4.0f;
     static constexpr float kRiseSeconds = 1.0f;
     static constexpr float kBossTurnSeconds = 0.5f;

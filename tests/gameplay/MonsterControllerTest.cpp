@@ -77,6 +77,11 @@ TEST_F(MonsterTest, WalksItsTourInALoopAndChangesItsPace) {
     }
     EXPECT_GE(m->speedParamValue, 1.0f);
     EXPECT_LE(m->speedParamValue, 7.0f);
+
+    m->speedAtPartrolling = 0;  // from broken data: no infinite walk animation
+    m->agent->SetIsStopped(false);
+    m->ChangeSpeed();
+    EXPECT_TRUE(std::isfinite(m->speedParamValue));
 }
 
 TEST_F(MonsterTest, WhileRisingItIgnoresHitsAndSeesNothingThenWakesAndSees) {

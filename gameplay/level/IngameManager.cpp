@@ -10,6 +10,7 @@
 #include "gameplay/fighters/PlayerController.h"
 #include "gameplay/level/HumanManager.h"
 #include "gameplay/level/MapController.h"
+#include "gameplay/level/MissionManager.h"
 #include "gameplay/level/MonstersManager.h"
 #include "gameplay/world/ItemDropManager.h"
 #include "services/SoundManager.h"
@@ -156,11 +157,17 @@ Routine IngameManager::YieldInitLevel() {
 Routine IngameManager::YieldInitMission() {
     MapController* map = currMap.get();
     ItemDropManager* items = itemDropManager.get();
+    MissionManager* mission = missionManager.get();
     if (!items) Log::Error("[IngameManager] no drop manager; the level has no pickups");
+    if (!mission) Log::Error("[IngameManager] no mission manager; the level's mission is not laid out");
+    const std::vector<Transform*> monsterPoints = MapController::Transforms(map->AllMisionPoint());
     const std::vector<Transform*> drops = MapController::Transforms(map->AllItemDropPoints());
     switch (currLevelConfig.gameMode) {
         case GameMode::CollectLetter:
             if (items) co_await items->StartCoroutine(items->YieldInitItems(drops, static_cast<int>(drops.size())));
+            if (mission)
+                co_await mission->StartCoroutine(
+                    mission->YieldInitCollectTextMission(monsterPoints, currLevelConfig.textCollect));
             break;
         case GameMode::MysteryBox:
             Log::Info(fmt::format("Myster box mode config id = {0}: item required = [{1}], amount = {2}",
@@ -168,10 +175,14 @@ Routine IngameManager::YieldInitMission() {
                                   currLevelConfig.itemAmount));
             if (items) items->ClearAll();
             co_await WaitForEndOfFrame();
+            if (mission)
+                co_await mission->StartCoroutine(mission->YieldInitOpenAbleBoxes(
+                    drops, currLevelConfig.itemCollectRequire, currLevelConfig.itemAmount));
             break;
         default:
             if (items) co_await items->StartCoroutine(items->YieldInitItems(drops, static_cast<int>(drops.size())));
             co_await WaitForEndOfFrame();
+            if (mission) mission->ClearAll();
             co_await WaitForEndOfFrame();
             break;
     }

@@ -15,6 +15,7 @@
 class HumanManager;
 class ItemDropManager;
 class MapController;
+class MissionManager;
 class MonstersManager;
 class PlayerController;
 
@@ -27,6 +28,7 @@ public:
     Handle<GameObject> aimShooter;  // not used
     Handle<MonstersManager> monsterManager;
     Handle<HumanManager> humanManager;
+    Handle<MissionManager> missionManager;
     Handle<ItemDropManager> itemDropManager;
     std::vector<Handle<GameObject>> team1;
     Handle<MapController> currMap;

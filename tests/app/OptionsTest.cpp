@@ -14,7 +14,7 @@ std::optional<Options> Parse(std::vector<const char*> args, std::string& error) 
 TEST(OptionsTest, ReadsEveryOption) {
     std::string error;
     auto o = Parse({"--headless", "--autoplay", "--frames", "120", "--seed", "42", "--data-dir", "/tmp/x",
-                    "--sdk-settings", "s.json"},
+                    "--sdk-settings", "s.json", "--screenshot", "shot.png"},
                    error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
@@ -24,6 +24,7 @@ TEST(OptionsTest, ReadsEveryOption) {
     EXPECT_TRUE(o->seedGiven);
     EXPECT_EQ(o->dataDir, "/tmp/x");
     EXPECT_EQ(o->sdkSettings, "s.json");
+    EXPECT_EQ(o->screenshot, "shot.png");
 }
 
 TEST(OptionsTest, RefusesBadValuesWithAClearMessage) {
@@ -36,6 +37,8 @@ TEST(OptionsTest, RefusesBadValuesWithAClearMessage) {
         {{"--frames", "12x"}, "whole number of frames"},
         {{"--seed", "4294967296"}, "--seed needs a whole number"},
         {{"--data-dir", ""}, "--data-dir needs a folder"},
+        {{"--screenshot", ""}, "--screenshot needs a file name"},
+        {{"--screenshot"}, "--screenshot needs a value"},
         {{"--bogus"}, "unknown option '--bogus'"},
     };
     for (auto& c : cases) {

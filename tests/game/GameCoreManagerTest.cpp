@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
 #include <vector>
 
@@ -125,4 +126,61 @@ TEST_F(GameCoreManagerTest, PlayFromAnotherStateOnlyLogsAndDebugKeysRequestTheWa
     Input::InjectKeyPress(KeyCode::Minus);
     Frames(1);
     EXPECT_EQ(seen, (std::vector<GameState>{GameState::WaitComplete, GameState::WaitGameOver}));
+}
+
+TEST_F(GameCoreManagerTest, AFightWalksFromReadyThroughAPauseToComplete) {
+    std::vector<GameState> seen;
+    GameStateManager::OnGameStateChanged.Add(
+        StateDelegate::Owned(player, [&](GameState s, GameState, const std::any&) { seen.push_back(s); }));
+    GameStateManager::Main(true);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    GameStateManager::Ready(false);
+    Frames(7);  // the countdown's tenth of a second
+    ASSERT_EQ(GameStateManager::CurrentState(), GameState::Play);
+    Seconds(0.5f);
+    // A pause stops game time: the character's one-second wait before it joins the fight stands still.
+    GameStateManager::Pause();
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    Seconds(2);
+    EXPECT_FALSE(player->isActive);
+    GameStateManager::Play();
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    // Resumed, not restarted: the character keeps its health and is not activated again.
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), GameState::Play), 2);
+    Seconds(0.6f);
+    EXPECT_TRUE(player->isActive);
+    GameStateManager::WaitComplete();
+    Seconds(1.05f);
+    EXPECT_EQ(seen, (std::vector<GameState>{GameState::Main, GameState::Ready, GameState::Play, GameState::Pause,
+                                            GameState::Play, GameState::WaitComplete, GameState::Complete}));
+    EXPECT_TRUE(log.Contains("Game Core goto CompleteGame"));
+}
+
+TEST_F(GameCoreManagerTest, ADeadPlayerRevivedComesBackWholeAndCoveredForTwoSeconds) {
+    GameStateManager::Main(true);
+    GameStateManager::Ready(false);
+    Frames(7);
+    Seconds(1.1f);
+    HitMessage lethal;
+    lethal.victim = player->gameObject();
+    lethal.damage = 100000;
+    player->OnHitHandle(lethal);
+    Seconds(0.6f);
+    ASSERT_EQ(GameStateManager::CurrentState(), GameState::WaitGameOver);
+    GameStateManager::Revice(false);
+    Seconds(1.05f);
+    ASSERT_EQ(GameStateManager::CurrentState(), GameState::Play);
+    EXPECT_FALSE(player->isDead);
+    EXPECT_EQ(player->Health(), player->maxHealth);
+    EXPECT_EQ(player->CurrentState(), player->motion);
+    EXPECT_FALSE(player->rigid->isKinematic());
+    HitMessage hit;
+    hit.victim = player->gameObject();
+    hit.damage = player->armor + 30;
+    player->OnHitHandle(hit);
+    EXPECT_EQ(player->Health(), player->maxHealth);
+    Seconds(2.1f);
+    EXPECT_FALSE(player->IsHide());
+    player->OnHitHandle(hit);
+    EXPECT_EQ(player->Health(), player->maxHealth - 30);
 }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "gameplay/fighters/PlayerController.h"
+#include "gameplay/fighters/WeaponController.h"
+#include "gameplay/world/InteractWeaponItemDatum.h"
 #include "tests/gameplay/PlayerFixture.h"
 
 namespace {
@@ -108,4 +111,77 @@ TEST_F(PlayerMoveTest, LongVerticalDragNeverFlipsThePitch) {
         EXPECT_TRUE(player->verticleDragLimit) << dy;
         EXPECT_NEAR(player->cameraFollowTf->localEulerAngles().x, pitch, 0.01f) << dy;
     }
+}
+
+TEST_F(PlayerMoveTest, InitClearsTheChosenWeaponAndComesUpArmedAtRestAndHidden) {
+    auto& changes = Heard(EventID::OnWeaponChange);
+    const WeaponsAsset* weapons = DataManager::WeapAsset();
+    std::set<WeaponType> drawn;
+    for (int i = 0; i < 20; ++i) {
+        // The weapon chosen last time and a fall gathered while the old map went away.
+        DataManager::currPlayerWeapon = WeaponType::Sniper;
+        player->rigid->SetVelocity({1, -20, 0});
+        changes.clear();
+        player->Init({});
+        ASSERT_EQ(changes.size(), 1u);
+        const auto& d = std::any_cast<const InteractWeaponItemDatum&>(changes[0]);
+        EXPECT_EQ(d.itemOb.get(), nullptr);
+        const WeaponData* record = weapons->GetDataByType(d.wpType);
+        ASSERT_NE(record, nullptr);
+        drawn.insert(d.wpType);
+        EXPECT_EQ(DataManager::currPlayerWeapon, d.wpType);
+        ASSERT_NE(player->currWeapon.get(), nullptr);
+        EXPECT_EQ(player->currWeapon->attackData.weaponType, d.wpType);
+        // Not in play: the gun stays out of sight until activation.
+        EXPECT_FALSE(player->currWeapon->gameObject()->activeSelf());
+        EXPECT_EQ(player->bulletMagazineLeft, record->magazine);
+        EXPECT_EQ(player->bulletCartridge, record->cartridge);
+        EXPECT_EQ(player->rigid->velocity(), Vector3::zero());
+        EXPECT_FALSE(player->isActive);
+    }
+    // The previous choice does not stick: the draw ranges over the catalogue.
+    EXPECT_GT(drawn.size(), 1u);
+    StartFight();
+    EXPECT_TRUE(player->currWeapon->gameObject()->activeSelf());
+}
+
+TEST_F(PlayerMoveTest, HitsReportHealthAndRestartRegenerationAlsoWhileCovered) {
+    StartFight();
+    auto& health = Heard(EventID::OnPlayerHealthChange);
+    struct Case {
+        bool hidden, covered;
+        bool hurt;
+    };
+    for (Case c : {Case{false, false, true}, Case{true, false, false}, Case{false, true, false}}) {
+        player->SetHealth(player->maxHealth - 50);
+        player->isHide = c.hidden;
+        player->isProtected = c.covered;
+        health.clear();
+        const int before = player->Health();
+        HitMessage hit;
+        hit.victim = player->gameObject();
+        hit.damage = player->armor + 20;
+        player->OnHitHandle(hit);
+        EXPECT_EQ(player->Health(), c.hurt ? before - 20 : before) << c.hidden << c.covered;
+        ASSERT_EQ(health.size(), 1u);
+        const auto& d = std::any_cast<const HealthChangeDatum&>(health[0]);
+        EXPECT_EQ(d.current, player->Health());
+        EXPECT_EQ(d.max, player->maxHealth);
+        EXPECT_TRUE(player->IsRegenerating());
+    }
+    // Regeneration (10 a second) brings the health back to its maximum, reporting each step.
+    player->isHide = player->isProtected = false;
+    Seconds(6);
+    EXPECT_EQ(player->Health(), player->maxHealth);
+    EXPECT_GT(health.size(), 5u);
+}
+
+TEST_F(PlayerMoveTest, AWinPutsTheCharacterInItsVictoryWithConfetti) {
+    StartFight();
+    Seconds(1.1f);
+    EXPECT_TRUE(player->isActive);
+    GameStateManager::WaitComplete();
+    EXPECT_EQ(player->CurrentState(), player->victory);
+    EXPECT_TRUE(player->victoryConffetiGo->activeSelf());
+    EXPECT_FALSE(player->isActive);
 }

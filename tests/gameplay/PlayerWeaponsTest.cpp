@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "gameplay/fighters/MonsterController.h"
 #include "gameplay/fighters/PlayerController.h"
+#include "gameplay/hud/PopupSkillSelect.h"
+#include "gameplay/world/InteractChest.h"
+#include "gameplay/world/InteractGold.h"
 #include "gameplay/world/InteractWeaponItemDatum.h"
 #include "gameplay/world/MessageBuff.h"
+#include "services/GameStatisticsManager.h"
 #include "tests/gameplay/PlayerFixture.h"
 
 namespace {
@@ -159,12 +164,20 @@ TEST_F(PlayerWeaponsTest, BuffsChangeTheCharacterAndTheirEndUndoesIt) {
     EXPECT_EQ(player->speedBuffScale, 1);
     EXPECT_FALSE(player->IsProtected());
     EXPECT_FALSE(player->IsHide());
+    // A dead character's machine stays empty: no power-up runs on a corpse.
+    player->Dead();
+    for (EventID id : {EventID::OnBuffSpeedUp, EventID::OnBuffPowerUp}) {
+        buff(EventID::OnBuffActive, id);
+        EXPECT_EQ(player->CurrentState(), nullptr);
+    }
 }
 
 TEST_F(PlayerWeaponsTest, DeathAsksForTheLossOnlyWhileTheFightRuns) {
+    auto& died = Heard(EventID::OnCharacterDied);
     for (bool wonMeanwhile : {false, true}) {
         StartFight();
         Seconds(1.1f);
+        died.clear();
         HitMessage hit;
         hit.attacker = player->gameObject();
         hit.victim = player->gameObject();
@@ -172,10 +185,71 @@ TEST_F(PlayerWeaponsTest, DeathAsksForTheLossOnlyWhileTheFightRuns) {
         player->OnHitHandle(hit);
         player->OnHitHandle(hit);  // a hit while dead changes nothing
         EXPECT_TRUE(player->isDead);
+        EXPECT_EQ(died.size(), 1u);
+        EXPECT_EQ(player->CurrentState(), nullptr);
+        EXPECT_TRUE(player->rigid->isKinematic());
+        // A dead character does not celebrate a win that comes while it falls.
         if (wonMeanwhile) GameStateManager::WaitComplete();
+        EXPECT_EQ(player->CurrentState(), nullptr);
         Seconds(0.6f);
         EXPECT_EQ(GameStateManager::CurrentState(), wonMeanwhile ? GameState::WaitComplete : GameState::WaitGameOver)
             << wonMeanwhile;
         player->Init({});
     }
+}
+
+TEST_F(PlayerWeaponsTest, AChestOffersCashCardsAndFreezesTheFightUntilThePopupCloses) {
+    StartFight();
+    auto* chest = GameObject::Create("Chest")->AddComponent<InteractChest>();
+    chest->damage = 40;
+    // No popup to show the offer: the fight is not frozen for nothing.
+    EventDispatcherExtension::PostEvent(player, EventID::OnItemPickup, chest);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    auto* popup = GameObject::Create("PopupSkillSelect")->AddComponent<PopupSkillSelect>();
+    popup->gameObject()->SetActive(false);
+    ::InteractsAsset* catalogue = DataManager::InteractsAsset();
+    ASSERT_GE(catalogue->list.size(), 3u);
+    const auto shipped = catalogue->list;
+    struct Case {
+        size_t cardsInCatalogue;
+        std::vector<int> offered;
+    };
+    // Fewer cards than three: those there are; none: no popup and the fight goes on.
+    for (const Case& c : {Case{shipped.size(), {40, 80, 120}}, Case{1, {40}}, Case{0, {}}}) {
+        catalogue->list.assign(shipped.begin(), shipped.begin() + static_cast<std::ptrdiff_t>(c.cardsInCatalogue));
+        popup->cards.clear();
+        EventDispatcherExtension::PostEvent(player, EventID::OnItemPickup, chest);
+        std::vector<int> values;
+        for (const auto& card : popup->cards) {
+            values.push_back(card->value);
+            EXPECT_EQ(card->name.value_or(""), std::to_string(card->value) + " CASH");
+        }
+        EXPECT_EQ(values, c.offered) << c.cardsInCatalogue;
+        if (c.offered.empty()) {
+            EXPECT_EQ(Time::timeScale(), 1.0f);
+            EXPECT_FALSE(popup->gameObject()->activeSelf());
+            continue;
+        }
+        EXPECT_EQ(Time::timeScale(), 0.0f);
+        // A second chest while the popup is open: the first offer is closed unclaimed, the game stays frozen.
+        EventDispatcherExtension::PostEvent(player, EventID::OnItemPickup, chest);
+        EXPECT_EQ(Time::timeScale(), 0.0f);
+        popup->Hide();
+        EXPECT_EQ(Time::timeScale(), 1.0f);
+        EXPECT_TRUE(log.Contains("PopupSkillSelect.Hide -> False"));
+    }
+    // The catalogue's own cards are copied, never rewritten.
+    catalogue->list = shipped;
+    for (const auto& card : shipped) EXPECT_EQ(card->name.value_or("").find(" CASH"), std::string::npos);
+}
+
+TEST_F(PlayerWeaponsTest, GoldGoesToTheCoinsEarnedInTheFight) {
+    StartFight();
+    auto* gold = GameObject::Create("Gold")->AddComponent<InteractGold>();
+    gold->amount = 25;
+    const int before = GameStatisticsManager::coinEarn;
+    EventDispatcherExtension::PostEvent(player, EventID::OnGoldPickup, gold);
+    EventDispatcherExtension::PostEvent(player, EventID::OnGoldPickup, std::string("not a pickup"));
+    EXPECT_EQ(GameStatisticsManager::coinEarn, before + 25);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "gold pickup"));
 }

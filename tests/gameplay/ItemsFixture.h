@@ -22,6 +22,7 @@
 #include "scenes/prefabs/ItemPrefabs.h"
 #include "services/SoundManager.h"
 #include "tests/gameplay/PlayerFixture.h"
+#include "tests/gameplay/Walker.h"
 
 class ItemsFixture : public PlayerFixture {
 protected:
@@ -63,16 +64,7 @@ protected:
     }
 
     // An ally or a monster stand-in: a kinematic capsule with the tag, away from everything until moved.
-    static GameObject* Walker(const std::string& tag, Vector3 at = {15, 0, 15}) {
-        auto* go = GameObject::Create(tag + "Body");
-        go->tag = tag;
-        go->transform()->SetPosition(at);
-        go->AddComponent<CapsuleCollider>(0.4f, 1.8f, 1, Vector3(0, 0.9f, 0));
-        auto* body = go->AddComponent<Rigidbody>();
-        body->SetIsKinematic(true);
-        body->SetUseGravity(false);
-        return go;
-    }
+    static GameObject* Walker(const std::string& tag, Vector3 at = {15, 0, 15}) { return MakeWalker(tag, at); }
     // Moves the walkers onto the spot together and lets one physics step (and a frame) pass.
     static void WalkInto(std::initializer_list<GameObject*> walkers, Vector3 spot) {
         for (GameObject* w : walkers) w->transform()->SetPosition(spot);

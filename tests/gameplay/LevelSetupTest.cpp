@@ -4,7 +4,6 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioOutput.h"
 #include "services/SoundManager.h"
-#include "gameplay/fighters/SpawnedFighter.h"
 #include "gameplay/world/DoorController.h"
 #include "gameplay/world/TrapController.h"
 #include "tests/gameplay/LevelFixture.h"
@@ -52,7 +51,7 @@ TEST_F(LevelSetupTest, BuildsTheRecordOnItsMapBesideTheGameScene) {
     StartFight();
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::Play);
     for (const auto& h : humans->list) EXPECT_TRUE(h->isActive);
-    Seconds(SpawnedFighter::kStartWait);
+    Frames(5);
     for (const auto& m : monsters->list) EXPECT_TRUE(m->isActive);
 }
 

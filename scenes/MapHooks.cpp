@@ -5,6 +5,7 @@
 #include "gameplay/world/DoorController.h"
 #include "gameplay/world/TrapController.h"
 #include "scenes/MapBuilder.h"
+#include "scenes/prefabs/ItemPrefabs.h"
 
 namespace scenes {
 void WireMapHooks() {
@@ -21,5 +22,6 @@ void WireMapHooks() {
         door->openLocalPos = d.openLocalPos;
     };
     h.trap = [](GameObject& go, const TrapPlacement&) { go.AddComponent<TrapController>(); };
+    h.chest = [](GameObject& go, const ChestPlacement& c) { prefabs::MakeChest(go, c.value); };
 }
 }  // namespace scenes

@@ -6,6 +6,7 @@
 
 #include "framework/EventDispatcher.h"
 #include "framework/GameStateManager.h"
+#include "gameplay/world/OpenAbleBoxController.h"
 
 InteractChest::InteractChest()
     : processingParam(Animator::StringToHash("IsProcessing")), doneParam(Animator::StringToHash("Done")) {}
@@ -20,16 +21,9 @@ void InteractChest::Init(const std::any& data) {
     damage = std::get<3>(*values);
 }
 
-void InteractChest::SetFlags(bool processing) {
-    if (Animator* a = anim.get()) {
-        a->SetBool(processingParam, processing);
-        a->SetBool(doneParam, !processing);
-    }
-}
-
 void InteractChest::OnEnable() {
     isPickup = false;
-    SetFlags(true);
+    ShowOpened(anim.get(), processingParam, doneParam, false);
 }
 
 void InteractChest::OnTriggerEnter(Collider* other) {
@@ -37,6 +31,6 @@ void InteractChest::OnTriggerEnter(Collider* other) {
     if (GameStateManager::CurrentState() != GameState::Play) return;
     // Opened before the report: a second contact from the report's own handlers finds it open.
     isPickup = true;
-    SetFlags(false);
+    ShowOpened(anim.get(), processingParam, doneParam, true);
     EventDispatcherExtension::PostEvent(this, EventID::OnItemPickup, this);
 }

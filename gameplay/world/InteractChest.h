@@ -26,7 +26,4 @@ public:
 protected:
     void OnEnable() override;
     void OnTriggerEnter(Collider* other) override;
-
-private:
-    void SetFlags(bool processing);
 };

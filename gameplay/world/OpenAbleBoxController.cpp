@@ -21,16 +21,9 @@ void OpenAbleBoxController::Init(const std::any& data) {
     currDatum = datum;
 }
 
-void OpenAbleBoxController::SetFlags(bool processing) {
-    if (Animator* a = anim.get()) {
-        a->SetBool(processingParam, processing);
-        a->SetBool(doneParam, !processing);
-    }
-}
-
 void OpenAbleBoxController::OnEnable() {
     isPickup = false;
-    SetFlags(true);
+    ShowOpened(anim.get(), processingParam, doneParam, false);
 }
 
 // The pending release targets the box, so a box returned before it runs releases nothing.
@@ -40,7 +33,7 @@ void OpenAbleBoxController::DoOpen() {
     if (GameStateManager::CurrentState() != GameState::Play || isPickup) return;
     Log::Info(fmt::format("Open box {0} - receipted item: {1}", gameObject()->name, EnumName(m_datum.item)));
     isPickup = true;
-    SetFlags(false);
+    ShowOpened(anim.get(), processingParam, doneParam, true);
     Tweens::DelayedCall(kReleaseDelay, [self = Handle<OpenAbleBoxController>(this)] {
         if (OpenAbleBoxController* box = self.get()) box->Release();
     })->SetTarget(this);

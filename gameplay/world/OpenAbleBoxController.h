@@ -14,6 +14,13 @@ struct OpenBoxDatum {
     eItemInBox item = eItemInBox::None;
 };
 
+// The two animation flags of what opens (boxes, chests): "IsProcessing" while closed, "Done" once opened.
+inline void ShowOpened(Animator* anim, int processingParam, int doneParam, bool opened) {
+    if (!anim) return;
+    anim->SetBool(processingParam, !opened);
+    anim->SetBool(doneParam, opened);
+}
+
 class OpenAbleBoxController : public MonoBehaviour {
 public:
     // The tag the aim looks for.
@@ -44,5 +51,4 @@ protected:
 
 private:
     void Release();
-    void SetFlags(bool processing);
 };

@@ -13,7 +13,6 @@
 #include "gameplay/world/InteractWeaponDrop.h"
 #include "gameplay/world/ItemDropManager.h"
 #include "gameplay/world/OpenAbleBoxController.h"
-#include "scenes/MapBuilder.h"
 
 namespace prefabs {
 namespace {
@@ -112,7 +111,6 @@ void RegisterItems() {
         Resources::RegisterTemplate(std::string(kPickupModels) + EnumToString(kind),
                                     [size](GameObject& g) { BuildPickupModel(g, size, Color(0.3f, 0.3f, 0.3f, 1)); });
     }
-    MapBuilder::hooks().chest = [](GameObject& g, const ChestPlacement& c) { MakeChest(g, c.value); };
 }
 
 GameObject* CreateItemDropManager(Transform* parent) {

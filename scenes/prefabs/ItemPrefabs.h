@@ -13,11 +13,10 @@ constexpr const char* kOpenAbleBox = "Prefabs/OpenAbleBox";
 // The weapon models a weapon pickup shows are "Pickups/<weapon kind>", as the weapon catalogue names them.
 constexpr const char* kPickupModels = "Pickups/";
 
-// The templates, and the map builder's chest hook, which makes every placed chest a working one. Safe to
-// call again after an engine reset.
+// The templates. Safe to call again after an engine reset.
 void RegisterItems();
 // The drop manager of the game scene, at the world origin.
 GameObject* CreateItemDropManager(Transform* parent = nullptr);
-// A placed chest: its value from the map, its animation flags and its look.
+// A chest placed by the map builder: its value from the map, its animation flags and its look.
 void MakeChest(GameObject& chest, int value);
 }  // namespace prefabs

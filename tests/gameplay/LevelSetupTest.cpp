@@ -5,6 +5,7 @@
 #include "engine/audio/AudioOutput.h"
 #include "services/SoundManager.h"
 #include "gameplay/world/DoorController.h"
+#include "gameplay/fighters/SpawnedFighter.h"
 #include "gameplay/world/TrapController.h"
 #include "tests/gameplay/LevelFixture.h"
 
@@ -51,7 +52,7 @@ TEST_F(LevelSetupTest, BuildsTheRecordOnItsMapBesideTheGameScene) {
     StartFight();
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::Play);
     for (const auto& h : humans->list) EXPECT_TRUE(h->isActive);
-    Seconds(MonsterController::kStartWait);
+    Seconds(SpawnedFighter::kStartWait);
     for (const auto& m : monsters->list) EXPECT_TRUE(m->isActive);
 }
 

@@ -8,6 +8,8 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/storage/Resources.h"
 #include "gameplay/level/MissionManager.h"
+#include "gameplay/world/BoardManager.h"
+#include "gameplay/world/InteractGold.h"
 #include "gameplay/world/InteractTextBlockController.h"
 #include "gameplay/world/OpenAbleBoxController.h"
 #include "scenes/prefabs/ItemPrefabs.h"
@@ -59,6 +61,13 @@ GameObject* CreateMissionManager(Transform* parent) {
         mission->textBlockPrefab = block->GetComponent<InteractTextBlockController>();
     if (GameObject* box = Template(kOpenAbleBox)) mission->openAbleBoxPrefab = box->GetComponent<OpenAbleBoxController>();
     go->SetActive(true);
+    return go;
+}
+
+GameObject* CreateBoard(Transform* parent) {
+    GameObject* go = GameObject::Create("BoardManager", parent);
+    auto* board = go->AddComponent<BoardManager>();
+    if (GameObject* gold = Template(kGold)) board->goldPrefab = gold->GetComponent<InteractGold>();
     return go;
 }
 }  // namespace prefabs

@@ -1,6 +1,6 @@
 #pragma once
-// The letter block template, and the game scene's mission manager wired to the letter block and the
-// mystery box templates.
+// The letter block template, the game scene's mission manager wired to the letter block and the mystery
+// box templates, and the level's board.
 class GameObject;
 class Transform;
 
@@ -11,4 +11,6 @@ constexpr const char* kLetterBlock = "Prefabs/LetterBlock";
 void RegisterMissionTemplates();
 // At the world origin; the mystery box template is taken when it is registered.
 GameObject* CreateMissionManager(Transform* parent = nullptr);
+// The level's board at the world origin, spawning the gold coin template when it is registered.
+GameObject* CreateBoard(Transform* parent = nullptr);
 }  // namespace prefabs

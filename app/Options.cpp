@@ -19,7 +19,8 @@ const char* UsageText() {
            "  --frames N           stop after N frames\n"
            "  --seed S             seed the random generator (whole number)\n"
            "  --data-dir DIR       keep the save file and settings in DIR\n"
-           "  --sdk-settings FILE  script the simulated services from FILE (JSON)\n";
+           "  --sdk-settings FILE  script the simulated services from FILE (JSON)\n"
+           "  --screenshot FILE    write the last drawn frame to FILE (PNG) when the run ends\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
@@ -68,6 +69,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             auto v = value(a);
             if (!v) return std::nullopt;
             o.sdkSettings = std::string(*v);
+        } else if (a == "--screenshot") {
+            auto v = value(a);
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--screenshot needs a file name";
+                return std::nullopt;
+            }
+            o.screenshot = std::string(*v);
         } else {
             error = "unknown option '" + std::string(a) + "'";
             return std::nullopt;

@@ -12,6 +12,8 @@ struct Options {
     bool seedGiven = false;
     std::string dataDir;
     std::string sdkSettings;
+    // Where the last drawn frame is written as a PNG when the run ends; empty for none.
+    std::string screenshot;
 };
 
 // Parses argv; on error returns nothing and fills error.

@@ -7,10 +7,16 @@
 
 #include "app/Options.h"
 #include "engine/core/Core.h"
+#include "engine/device/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RasterImage.h"
+#include "framework/SceneRaster.h"
 #include "engine/sdk/SdkSettings.h"
 #include "engine/storage/Files.h"
 #include "scenes/Scenes.h"
 #ifdef SHOOTER_HAS_FRONTEND
+#include <SDL.h>
+
 #include "engine/frontend/Frontend.h"
 #endif
 
@@ -21,6 +27,24 @@ void OnSignal(int) { stopSignal = 1; }
 // Without --frames a headless run ends after this many frames (a minute of game time).
 constexpr int64_t kDefaultHeadlessFrames = 3600;
 constexpr float kFrameDelta = 1.0f / 60.0f;
+
+// The last frame as drawn, or (with no drawing back end) the plain picture of the scenes.
+void WriteScreenshot(const std::string& path) {
+    std::optional<RasterImage> image;
+#ifdef SHOOTER_HAS_FRONTEND
+    image = Frontend::LastFrame();
+#endif
+    if (!image) {
+        SceneRaster::View view;
+        if (Camera* cam = Camera::main()) {
+            view.eye = cam->transform();
+            view.fieldOfView = cam->fieldOfView;
+        }
+        image = SceneRaster::Render(view, Screen::width(), Screen::height());
+        Log::Info("shooter: nothing was drawn; the screenshot is the plain picture of the scenes");
+    }
+    if (image && PngFile::Write(path, *image)) Log::Info("shooter: screenshot written to " + path);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,9 +90,18 @@ int main(int argc, char** argv) {
 #ifdef SHOOTER_HAS_FRONTEND
     // The window: events at the start of each frame, drawing at its end. Without one the same game runs
     // headless.
-    if (!headless && !Frontend::Open("shooter")) {
-        Log::Warning("shooter: no window could be opened; running headless");
-        headless = true;
+    if (!headless) {
+        std::string why;
+        if (!Frontend::Open(why, "shooter")) {
+            Log::Warning("shooter: no window (" + why + "); running headless");
+            headless = true;
+        }
+    } else if (!options->screenshot.empty()) {
+        // A screenshot of a headless run is drawn off screen when the drawing can run without a display.
+        std::string why;
+        if (!hasDisplay) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (!Frontend::Open(why, "shooter", 540, 960, true))
+            Log::Info("shooter: cannot draw off screen (" + why + "); the screenshot will be the plain picture");
     }
 #endif
 
@@ -85,6 +118,7 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_until(next);
         }
     }
+    if (!options->screenshot.empty()) WriteScreenshot(options->screenshot);
     Engine::Shutdown();
 #ifdef SHOOTER_HAS_FRONTEND
     Frontend::Close();

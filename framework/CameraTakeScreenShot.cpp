@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "engine/device/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraRender.h"
 #include "engine/storage/DateTime.h"
 #include "engine/storage/Files.h"
 #include "framework/SceneRaster.h"
@@ -28,9 +30,18 @@ std::optional<RasterImage> Render(const Transform* eye, int pixelWidth, int pixe
         Log::Error("[CameraTakeScreenShot] cannot render a shot of " + std::to_string(w) + " x " + std::to_string(h));
         return std::nullopt;
     }
+    // Through the window's drawing code when it runs and the eye is a camera; the plain picture otherwise.
+    Camera* camera = eye ? eye->GetComponent<Camera>() : nullptr;
+    std::optional<RasterImage> image;
+    if (camera && CameraRender::available()) image = CameraRender::Render(*camera, static_cast<int>(w), static_cast<int>(h));
+    if (image) return image;
     SceneRaster::View view;
     view.eye = eye;
-    auto image = SceneRaster::Render(view, static_cast<int>(w), static_cast<int>(h));
+    if (camera) {
+        view.fieldOfView = camera->fieldOfView;
+        view.background = Color32(camera->backgroundColor);
+    }
+    image = SceneRaster::Render(view, static_cast<int>(w), static_cast<int>(h));
     if (!image) Log::Error("[CameraTakeScreenShot] no memory for a shot of " + std::to_string(w) + " x " + std::to_string(h));
     return image;
 }

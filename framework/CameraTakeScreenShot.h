@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/Core.h"
-#include "framework/RasterImage.h"
+#include "engine/render/RasterImage.h"
 
 namespace framework::screenshot {
 // "SS-yyyy.MM.dd.HH.mm.ss.png" of the local time now.

@@ -3,6 +3,58 @@
 #include <exception>
 
 #include "engine/core/Log.h"
+#include "engine/tween/Tween.h"
+
+Color ColorExtend::SetColor(SpriteRenderer* s, const Color& c) {
+    if (s) s->color = c;
+    return c;
+}
+
+Color ColorExtend::SetAlpha(SpriteRenderer* s, float alpha) {
+    if (!s) return Color::clear();
+    s->color.a = alpha;
+    return s->color;
+}
+
+Color ColorExtend::SetColor(Material* m, const Color& c) {
+    if (m) m->color = c;
+    return c;
+}
+
+Color ColorExtend::SetAlpha(Material* m, float alpha) {
+    if (!m) return Color::clear();
+    m->color.a = alpha;
+    return m->color;
+}
+
+Color ColorExtend::SetColor(MeshRenderer* r, const Color& c) {
+    if (!r) return c;
+    if (!r->sharedMaterial) r->sharedMaterial = Material::Create(r->GetName(), c);
+    r->sharedMaterial->color = c;
+    return c;
+}
+
+Color ColorExtend::SetAlpha(MeshRenderer* r, float alpha) {
+    if (!r) return Color::clear();
+    return SetAlpha(r->material(), alpha);
+}
+
+Color ColorExtend::DOColor(MeshRenderer* r, const Gradient& gradient, float duration, float from, float to) {
+    Color start = gradient.Evaluate(from);
+    if (!r) return start;
+    r->material()->color = start;
+    auto value = std::make_shared<float>(from);
+    Handle<MeshRenderer> target(r);
+    Tween::To([value] { return *value; },
+              [value, target, gradient](float v) {
+                  *value = v;
+                  // The drawing may have swapped materials since; colour the one it has now.
+                  if (MeshRenderer* mr = target.get()) mr->material()->color = gradient.Evaluate(v);
+              },
+              to, duration)
+        ->SetTarget(r);
+    return start;
+}
 
 Color ColorExtend::SetAlpha(Color c, int alpha) {
     c.a = alpha < 0 ? 1.0f : static_cast<float>(alpha) / 255.0f;

@@ -3,11 +3,32 @@
 #include <string>
 #include <string_view>
 
+#include "engine/math/Gradient.h"
 #include "engine/math/Math.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Graphic.h"
 
 class ColorExtend {
 public:
+    // Sprite drawings, materials and mesh drawings. A null target changes nothing and gives clear.
+    static Color GetColor(const SpriteRenderer* s) { return s ? s->color : Color::clear(); }
+    static Color SetColor(SpriteRenderer* s, const Color& c);
+    static Color SetAlpha(SpriteRenderer* s, float alpha);
+    static Color GetColor(const Material* m) { return m ? m->color : Color::clear(); }
+    static Color SetColor(Material* m, const Color& c);
+    static Color SetAlpha(Material* m, float alpha);
+    // The colour of its shared material: every drawing sharing the material changes (one without a
+    // material gets a new one of its own).
+    static Color SetColor(MeshRenderer* r, const Color& c);
+    // The drawing first gets its own copy of its material, so only it fades.
+    static Color SetAlpha(MeshRenderer* r, float alpha);
+    // Gives the drawing its own material at the gradient's colour at `from`, then tweens a number from
+    // `from` to `to` over duration, colouring the material at the gradient's value at every step; the tween
+    // dies with the drawing. The colour at `from`.
+    static Color DOColor(MeshRenderer* r, const Gradient& gradient, float duration, float from = 0, float to = 1);
+
     // Interface graphics (images, texts); each setter returns the colour it set.
     static Color GetColor(const Graphic* g) { return g->color; }
     static Color SetColor(Graphic* g, const Color& c) {

@@ -3,7 +3,7 @@
 // seen from an eye transform, widgets as their rectangles laid over the whole image (images in their
 // colour).
 #include "engine/core/Core.h"
-#include "framework/RasterImage.h"
+#include "engine/render/RasterImage.h"
 
 class SceneRaster {
 public:

@@ -24,6 +24,30 @@ inline Vector2 WindowToScreen(float x, float y, Vector2 windowSize, Vector2 outp
     return {px + 0.5f, outputSize.y - (py + 0.5f)};
 }
 
+// The largest area of the drawable with the picture's aspect (width / height), centred: the picture is
+// drawn there and the rest stays black.
+inline PixelRect Letterbox(int drawableWidth, int drawableHeight, float aspect) {
+    if (drawableWidth < 1 || drawableHeight < 1 || !(aspect > 0)) return {0, 0, 1, 1};
+    int w = drawableWidth, h = static_cast<int>(std::lround(static_cast<float>(w) / aspect));
+    if (h > drawableHeight) {
+        h = drawableHeight;
+        w = static_cast<int>(std::lround(static_cast<float>(h) * aspect));
+    }
+    w = std::max(1, w);
+    h = std::max(1, h);
+    return {(drawableWidth - w) / 2, (drawableHeight - h) / 2, w, h};
+}
+
+// A mouse position in window coordinates as a screen point of the letterboxed picture (pixel centres,
+// origin bottom-left); the bars beyond it map to the picture's nearest edge pixels.
+inline Vector2 WindowToPicture(float x, float y, Vector2 windowSize, Vector2 drawableSize, const PixelRect& box) {
+    float sx = windowSize.x > 0 ? drawableSize.x / windowSize.x : 1.0f;
+    float sy = windowSize.y > 0 ? drawableSize.y / windowSize.y : 1.0f;
+    float px = std::clamp(std::floor(x * sx) - static_cast<float>(box.x), 0.0f, static_cast<float>(box.w - 1));
+    float py = std::clamp(std::floor(y * sy) - static_cast<float>(box.y), 0.0f, static_cast<float>(box.h - 1));
+    return {px + 0.5f, static_cast<float>(box.h) - (py + 0.5f)};
+}
+
 // The window pixels whose centres lie inside a screen rect (edges rounded to the nearest pixel boundary).
 inline PixelRect ScreenToWindow(const Rect& r, float outputHeight) {
     int x0 = static_cast<int>(std::lround(r.xMin()));

@@ -1,14 +1,16 @@
-// The widget trees: images as filled rectangles, texts in the bitmap font, in the order the event system
-// hits them (later siblings and higher canvases on top).
+// The widget trees: images as coloured, alpha-blended rectangles with their fill amounts, texts in real
+// fonts with their rich-text tags, in the order the event system hits them.
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
 
 #include "engine/core/Core.h"
-#include "engine/frontend/Coords.h"
 #include "engine/frontend/Draw.h"
-#include "engine/frontend/Font.h"
+#include "engine/frontend/Text.h"
+#include "engine/frontend/WidgetList.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UISystem.h"
@@ -62,104 +64,77 @@ Rect FilledPart(const Image& image, Rect r) {
     return r;
 }
 
-class UiPainter {
-public:
-    explicit UiPainter(Painter& p) : p_(p), full_{0, 0, p.width(), p.height()} {}
-
-    void Tree(Transform* t, const PixelRect& clip) {
-        GameObject* go = t->gameObject();
-        if (!go->activeSelf()) return;
-        if (auto* nested = go->GetComponent<Canvas>(); nested && !nested->enabled()) return;
-        RectTransform* rt = engine::detail::AsRect(t);
-        PixelRect inner = clip;
-        if (rt) {
-            if (auto* mask = go->GetComponent<RectMask2D>(); mask && mask->IsActive())
-                inner = Intersect(clip, ScreenToWindow(rt->WorldRect(), static_cast<float>(p_.height())));
-            if (inner.w <= 0 || inner.h <= 0) return;
-            SetClip(inner);
-            Graphics(go, rt);
-        }
-        for (Transform* child : t->children()) Tree(child, inner);
-        SetClip(clip);
+void DrawImage(Painter& p, const Image& image, const WidgetItem& item) {
+    Color c = image.color;
+    if (!image.sprite.empty()) {
+        Color tone = SpriteTone(image.sprite);
+        c = {tone.r * c.r, tone.g * c.g, tone.b * c.b, c.a};
     }
+    c.a *= item.alpha;
+    if (c.a <= 0) return;
+    PixelRect px = ScreenToWindow(FilledPart(image, item.screen), static_cast<float>(p.height()));
+    auto f = [](int v) { return static_cast<float>(v); };
+    p.FillRect(f(px.x), f(px.y), f(px.w), f(px.h), c);
+    if (!image.sprite.empty()) p.OutlineRect(f(px.x), f(px.y), f(px.w), f(px.h), Color(1, 1, 1, 0.25f * c.a));
+}
 
-private:
-    void SetClip(const PixelRect& r) {
-        if (r == current_) return;
-        current_ = r;
-        if (r == full_) {
-            SDL_RenderSetClipRect(p_.renderer(), nullptr);
-        } else {
-            SDL_Rect rect{r.x, r.y, r.w, r.h};
-            SDL_RenderSetClipRect(p_.renderer(), &rect);
-        }
+void DrawText(Painter& p, const Text& text, const WidgetItem& item) {
+    Color c = text.color;
+    c.a *= item.alpha;
+    if (c.a <= 0 || text.text().empty()) return;
+    // The font size is in canvas units; the rect's world scale turns it into pixels.
+    float unit = std::fabs(item.rect->lossyScale().x);
+    float size = static_cast<float>(text.fontSize()) * (unit > 0 ? unit : 1.0f);
+    bool bold = text.fontStyle == FontStyle::Bold || text.fontStyle == FontStyle::BoldAndItalic;
+    bool italic = text.fontStyle == FontStyle::Italic || text.fontStyle == FontStyle::BoldAndItalic;
+    auto runs = ParseRichText(text.text(), c, size, bold, italic, text.richText);
+    // Sizes in tags are canvas units too.
+    for (auto& run : runs) {
+        if (run.size != size) run.size *= (unit > 0 ? unit : 1.0f);
+        run.color.a *= item.alpha;
     }
-
-    void Graphics(GameObject* go, RectTransform* rt) {
-        float alpha = -1;  // looked up once, for the first graphic that needs it
-        for (auto& c : go->components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
-            if (!g || !g->IsActive()) continue;
-            if (alpha < 0) alpha = CanvasGroup::EffectiveAlpha(go);
-            if (alpha <= 0) return;
-            if (auto* image = dynamic_cast<Image*>(g)) DrawImage(*image, rt, alpha);
-            else if (auto* text = dynamic_cast<Text*>(g)) DrawText(*text, rt, alpha);
-        }
-    }
-
-    void DrawImage(const Image& image, RectTransform* rt, float alpha) {
-        Color c = image.color;
-        if (!image.sprite.empty()) {
-            Color tone = SpriteTone(image.sprite);
-            c = {tone.r * c.r, tone.g * c.g, tone.b * c.b, c.a};
-        }
-        c.a *= alpha;
-        if (c.a <= 0) return;
-        PixelRect px = ScreenToWindow(FilledPart(image, rt->WorldRect()), static_cast<float>(p_.height()));
-        p_.FillRect(static_cast<float>(px.x), static_cast<float>(px.y), static_cast<float>(px.w),
-                    static_cast<float>(px.h), c);
-        if (!image.sprite.empty())
-            p_.OutlineRect(static_cast<float>(px.x), static_cast<float>(px.y), static_cast<float>(px.w),
-                           static_cast<float>(px.h), Color(1, 1, 1, 0.25f * c.a));
-    }
-
-    void DrawText(const Text& text, RectTransform* rt, float alpha) {
-        Color c = text.color;
-        c.a *= alpha;
-        if (c.a <= 0 || text.text().empty()) return;
-        Rect r = rt->WorldRect();
-        // The font size is in canvas units; the rect's world scale turns it into pixels. Whole window pixels
-        // per font pixel keep the glyphs crisp, and never below one keeps small print legible.
-        float unit = std::fabs(rt->lossyScale().x);
-        float pixel = std::max(1.0f, std::round(static_cast<float>(text.fontSize()) * (unit > 0 ? unit : 1.0f) /
-                                                kCellHeight));
-        float cell = kCellWidth * pixel;
-        int columns = static_cast<int>(std::floor((r.width + pixel) / cell));
-        auto lines = BreakLines(text.plainText(), std::max(columns, 0));
-        float lineHeight = kCellHeight * pixel * (text.lineSpacing > 0 ? text.lineSpacing : 1.0f);
-        float blockHeight = lineHeight * static_cast<float>(lines.size()) - pixel;
-        float top = static_cast<float>(p_.height()) - r.yMax();
-        float y = top + (r.height - blockHeight) * AnchorFractionY(text.alignment);
-        for (auto& line : lines) {
-            float width = static_cast<float>(line.size()) * cell - pixel;
-            float x = r.x + (r.width - width) * AnchorFractionX(text.alignment);
-            p_.Text(line, std::round(x), std::round(y), pixel, c);
-            y += lineHeight;
-        }
-    }
-
-    Painter& p_;
-    PixelRect full_;
-    PixelRect current_{0, 0, -1, -1};
-};
+    const Rect& r = item.screen;
+    Rect box(r.x, static_cast<float>(p.height()) - r.yMax(), r.width, r.height);
+    Fonts::Draw(p, runs, box, AnchorFractionX(text.alignment), AnchorFractionY(text.alignment), text.lineSpacing,
+                true);
+}
 
 }  // namespace
 
 void DrawCanvases(Painter& p) {
-    UiPainter ui(p);
-    PixelRect full{0, 0, p.width(), p.height()};
-    for (Canvas* canvas : Canvas::RootCanvases()) ui.Tree(canvas->transform(), full);
-    SDL_RenderSetClipRect(p.renderer(), nullptr);
+    for (const WidgetItem& item : CollectWidgets(p.width(), p.height())) {
+        if (item.clip == PixelRect{0, 0, p.width(), p.height()}) p.ClearClip();
+        else p.SetClip(item.clip);
+        if (auto* image = dynamic_cast<Image*>(item.graphic)) DrawImage(p, *image, item);
+        else if (auto* text = dynamic_cast<Text*>(item.graphic)) DrawText(p, *text, item);
+    }
+    p.ClearClip();
+}
+
+void DrawSceneLabels(Painter& p, const Camera* camera) {
+    if (!camera) return;
+    float scaleX = static_cast<float>(p.width()) / static_cast<float>(std::max(1, camera->pixelWidth()));
+    float scaleY = static_cast<float>(p.height()) / static_cast<float>(std::max(1, camera->pixelHeight()));
+    auto at = [&](const Vector3& world, Vector2& out) {
+        Vector3 s = camera->WorldToScreenPoint(world);
+        if (s.z <= camera->nearClipPlane) return false;
+        out = {s.x * scaleX, static_cast<float>(p.height()) - s.y * scaleY};
+        return true;
+    };
+    float small = std::max(10.0f, static_cast<float>(p.height()) / 64.0f);
+    for (Renderer* r : Renderer::all()) {
+        auto* sprite = dynamic_cast<SpriteRenderer*>(r);
+        Vector2 pos;
+        if (!sprite || sprite->sprite.empty() || !at(sprite->transform()->position(), pos)) continue;
+        Fonts::Label(p, sprite->sprite, pos.x, pos.y, small, {0.05f, 0.05f, 0.08f, sprite->color.a});
+    }
+    for (WorldText* t : Object::FindObjectsOfType<WorldText>()) {
+        Vector2 pos;
+        if (!t->gameObject()->activeInHierarchy() || t->text.empty() || !at(t->transform()->position(), pos)) continue;
+        float size = t->fontSize > 0 ? static_cast<float>(t->fontSize) : small * 1.5f;
+        auto runs = ParseRichText(t->text, t->color, size, false, false, t->richText);
+        Fonts::Draw(p, runs, Rect(pos.x - 1000, pos.y - size, 2000, 2 * size), 0.5f, 0.5f, 1, false);
+    }
 }
 
 }  // namespace frontend

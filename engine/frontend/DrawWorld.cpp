@@ -1,4 +1,4 @@
-// The world seen from straight above, fitted to the window behind the widgets.
+// The debug map: the world seen from straight above, fitted to the picture over a dimmed scene.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -9,7 +9,7 @@
 #include "engine/core/Core.h"
 #include "engine/frontend/Coords.h"
 #include "engine/frontend/Draw.h"
-#include "engine/frontend/Font.h"
+#include "engine/frontend/Text.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/Graphic.h"
@@ -71,10 +71,7 @@ Color GroundColor(float height) {
     return {v, v, v + 0.02f, 1};
 }
 
-SDL_Vertex Vertex(Vector2 p, const Color& c) {
-    auto b = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
-    return {{p.x, p.y}, {b(c.r), b(c.g), b(c.b), b(c.a)}, {0, 0}};
-}
+Vertex2 Vertex(Vector2 p, const Color& c) { return {p.x, p.y, 0, 0, c.r, c.g, c.b, c.a}; }
 
 // A collider's outline seen from above: the convex hull of its shape's points on the ground plane.
 struct Footprint {
@@ -140,14 +137,14 @@ std::vector<Footprint> ColliderFootprints() {
 }
 
 void FillPolygon(Painter& p, const TopDownView& view, const std::vector<Vector3>& hull, const Color& c) {
-    std::vector<SDL_Vertex> fan;
+    std::vector<Vertex2> fan;
     Vector2 first = view.ToWindow(hull[0]);
     for (size_t i = 1; i + 1 < hull.size(); ++i) {
         fan.push_back(Vertex(first, c));
         fan.push_back(Vertex(view.ToWindow(hull[i]), c));
         fan.push_back(Vertex(view.ToWindow(hull[i + 1]), c));
     }
-    SDL_RenderGeometry(p.renderer(), nullptr, fan.data(), static_cast<int>(fan.size()), nullptr, 0);
+    p.Triangles(fan);
 }
 
 void Outline(Painter& p, const TopDownView& view, const std::vector<Vector3>& hull, const Color& c) {
@@ -205,20 +202,21 @@ void DrawWorld(Painter& p) {
         for (const Dot& d : dots) bounds.Add(d.position);
         for (const NavDebugAgent& a : nav.agents) bounds.Add(a.position);
     }
+    p.FillRect(0, 0, static_cast<float>(p.width()), static_cast<float>(p.height()), {0.05f, 0.06f, 0.08f, 0.7f});
     if (bounds.empty()) return;
     bounds.Pad(1.0f, 12.0f);
     TopDownView view = TopDownView::Fit(bounds.minX, bounds.minZ, bounds.maxX, bounds.maxZ,
                                         {0, 0, p.width(), p.height()});
 
     if (!colliders && !nav.triangles.empty()) {
-        std::vector<SDL_Vertex> vertices;
+        std::vector<Vertex2> vertices;
         vertices.reserve(nav.triangles.size());
         for (size_t i = 0; i + 2 < nav.triangles.size(); i += 3) {
             float height = (nav.triangles[i].y + nav.triangles[i + 1].y + nav.triangles[i + 2].y) / 3.0f;
             Color c = GroundColor(height);
             for (size_t k = 0; k < 3; ++k) vertices.push_back(Vertex(view.ToWindow(nav.triangles[i + k]), c));
         }
-        SDL_RenderGeometry(p.renderer(), nullptr, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
+        p.Triangles(vertices);
     }
     DrawColliders(p, view, shapes);
 
@@ -232,11 +230,10 @@ void DrawWorld(Painter& p) {
     float dotRadius = std::max(3.0f, 0.35f * view.scale);
     for (const Dot& d : dots) p.Circle(view.ToWindow(d.position), dotRadius, d.color, true);
 
-    const float pixel = 2;
+    const float size = 12;
     for (const Label& l : labels) {
         Vector2 at = view.ToWindow(l.position);
-        float width = static_cast<float>(DecodeUtf8(l.text).size()) * kCellWidth * pixel;
-        p.Text(l.text, at.x - width * 0.5f, at.y - dotRadius - kCellHeight * pixel, pixel, l.color);
+        Fonts::Label(p, l.text, at.x, at.y - dotRadius - size, size, l.color);
     }
 }
 

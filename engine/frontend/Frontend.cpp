@@ -1,6 +1,7 @@
 #include "engine/frontend/Frontend.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <string>
 #include <utility>
@@ -12,17 +13,77 @@
 #include "engine/frontend/Beeper.h"
 #include "engine/frontend/Coords.h"
 #include "engine/frontend/Draw.h"
+#include "engine/frontend/Text.h"
 #include "engine/input/Joystick.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CameraRender.h"
 #include "engine/ui/Canvas.h"
 
 namespace {
 
+// An off-screen picture: a colour texture and a depth buffer.
+struct Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+    bool Resize(int w, int h) {
+        Release();
+        glGenFramebuffers(1, &fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glGenTextures(1, &color);
+        glBindTexture(GL_TEXTURE_2D, color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        width = ok ? w : 0;
+        height = ok ? h : 0;
+        if (!ok) Release();
+        return ok;
+    }
+    void Release() {
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        if (color) glDeleteTextures(1, &color);
+        if (depth) glDeleteRenderbuffers(1, &depth);
+        fbo = color = depth = 0;
+        width = height = 0;
+    }
+    std::optional<RasterImage> Read() const {
+        if (!fbo) return std::nullopt;
+        auto image = RasterImage::Make(width, height);
+        if (!image) return std::nullopt;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        std::vector<uint8_t> rows(image->pixels.size());
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        // OpenGL reads bottom up.
+        size_t stride = static_cast<size_t>(width) * 4;
+        for (int y = 0; y < height; ++y)
+            std::copy_n(rows.data() + static_cast<size_t>(height - 1 - y) * stride, stride,
+                        image->pixels.data() + static_cast<size_t>(y) * stride);
+        return image;
+    }
+};
+
 struct WindowState {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
+    SDL_GLContext context = nullptr;
     bool open = false;
+    bool hidden = false;
     bool minimised = false;
+    bool debugMap = false;
     int64_t frames = 0;
+    Target target;
+    std::pair<int, int> drawable{0, 0};
+    frontend::PixelRect box;
+    frontend::Painter painter;
+    frontend::SceneDrawer scene;
     // Pointer 0 is the left mouse button.
     bool mouseDown = false;
     Vector2 mouse;
@@ -32,7 +93,6 @@ struct WindowState {
     bool arrows[4] = {};
     std::vector<Handle<Joystick>> steered;
     std::shared_ptr<AudioBackend> sound;
-    std::string screenshot;
 };
 
 WindowState& S() {
@@ -42,24 +102,31 @@ WindowState& S() {
 
 constexpr int kDefaultWidth = 540;
 constexpr int kDefaultHeight = 960;
+constexpr float kAspect = 540.0f / 960.0f;
+const Color kNoCamera{0.07f, 0.08f, 0.10f, 1};
 constexpr int kFirstSdlLetter = SDLK_a;
 
+// The picture's place in the window and its size follow the window's drawable size.
 void FollowWindowSize() {
     auto& s = S();
     int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(s.renderer, &w, &h) != 0 || w < 1 || h < 1) return;
-    Screen::SetSize(w, h);
-    Canvas::SetScreenSize(Vector2(static_cast<float>(w), static_cast<float>(h)));
+    SDL_GL_GetDrawableSize(s.window, &w, &h);
+    if (w < 1 || h < 1) return;
+    s.drawable = {w, h};
+    s.box = frontend::Letterbox(w, h, kAspect);
+    if (s.box.w != s.target.width || s.box.h != s.target.height) s.target.Resize(s.box.w, s.box.h);
+    Screen::SetSize(s.box.w, s.box.h);
+    Canvas::SetScreenSize(Vector2(static_cast<float>(s.box.w), static_cast<float>(s.box.h)));
 }
 
 Vector2 ToScreen(int x, int y) {
     auto& s = S();
-    int ww = 0, wh = 0, ow = 0, oh = 0;
+    int ww = 0, wh = 0;
     SDL_GetWindowSize(s.window, &ww, &wh);
-    SDL_GetRendererOutputSize(s.renderer, &ow, &oh);
-    return frontend::WindowToScreen(static_cast<float>(x), static_cast<float>(y),
-                                    Vector2(static_cast<float>(ww), static_cast<float>(wh)),
-                                    Vector2(static_cast<float>(ow), static_cast<float>(oh)));
+    return frontend::WindowToPicture(static_cast<float>(x), static_cast<float>(y),
+                                     Vector2(static_cast<float>(ww), static_cast<float>(wh)),
+                                     Vector2(static_cast<float>(s.drawable.first), static_cast<float>(s.drawable.second)),
+                                     s.box);
 }
 
 // Index into the steering flags, or -1.
@@ -85,6 +152,10 @@ int SteerIndex(SDL_Keycode key, bool& arrow) {
 void OnKey(const SDL_KeyboardEvent& e) {
     if (e.repeat) return;
     bool down = e.type == SDL_KEYDOWN;
+    if (down && e.keysym.sym == SDLK_F3) {
+        Frontend::ShowDebugMap(!S().debugMap);
+        return;
+    }
     bool arrow = false;
     if (int i = SteerIndex(e.keysym.sym, arrow); i >= 0) (arrow ? S().arrows : S().wasd)[i] = down;
     KeyCode key = Frontend::KeyFromSdl(e.keysym.sym);
@@ -148,17 +219,6 @@ void SteerJoysticks() {
     }
 }
 
-// Before presenting: afterwards the back buffer's content is undefined.
-void SaveScreenshot(const std::string& path, int w, int h) {
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    bool ok = shot && SDL_RenderReadPixels(S().renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
-                                           shot->pitch) == 0 &&
-              SDL_SaveBMP(shot, path.c_str()) == 0;
-    if (ok) Log::Info("[Frontend] picture saved to " + path);
-    else Log::Warning("[Frontend] cannot save a picture to " + path + ": " + SDL_GetError());
-    if (shot) SDL_FreeSurface(shot);
-}
-
 void RegisterHooks() {
     static bool done = false;
     if (done) return;
@@ -172,9 +232,69 @@ void RegisterHooks() {
     }, 1000);
 }
 
+// The scenes through a camera into the bound framebuffer of w x h.
+void DrawScene(Camera* camera, int w, int h) {
+    auto& s = S();
+    if (camera) {
+        s.scene.Draw(*camera, w, h);
+    } else {
+        glViewport(0, 0, w, h);
+        glClearColor(kNoCamera.r, kNoCamera.g, kNoCamera.b, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+}
+
+// A camera's picture for tools, through the window's drawing code, at the size asked for.
+std::optional<RasterImage> RenderCamera(Camera& camera, int w, int h) {
+    auto& s = S();
+    if (!s.open) return std::nullopt;
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSize);
+    if (w > maxSize || h > maxSize) {
+        Log::Error("[Frontend] a picture of " + std::to_string(w) + " x " + std::to_string(h) +
+                   " is larger than OpenGL draws (" + std::to_string(maxSize) + ")");
+        return std::nullopt;
+    }
+    Target shot;
+    if (!shot.Resize(w, h)) {
+        Log::Error("[Frontend] cannot make a picture of " + std::to_string(w) + " x " + std::to_string(h));
+        return std::nullopt;
+    }
+    int oldW = camera.pixelWidth() == Screen::width() ? 0 : camera.pixelWidth();
+    int oldH = camera.pixelWidth() == Screen::width() ? 0 : camera.pixelHeight();
+    camera.SetTargetSize(w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, shot.fbo);
+    s.scene.Draw(camera, w, h, true);
+    s.painter.Begin(w, h);
+    frontend::DrawSceneLabels(s.painter, &camera);
+    s.painter.Flush();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    camera.SetTargetSize(oldW, oldH);
+    auto image = shot.Read();
+    shot.Release();
+    return image;
+}
+
+void Teardown() {
+    auto& s = S();
+    CameraRender::SetDrawer(nullptr);
+    if (s.context) {
+        frontend::Fonts::Close();
+        s.scene.Shutdown();
+        s.painter.Shutdown();
+        s.target.Release();
+        SDL_GL_DeleteContext(s.context);
+    }
+    if (s.window) SDL_DestroyWindow(s.window);
+    s.context = nullptr;
+    s.window = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_Quit();
+}
+
 }  // namespace
 
-bool Frontend::Open(const std::string& title, int width, int height) {
+bool Frontend::Open(std::string& error, const std::string& title, int width, int height, bool hidden) {
     auto& s = S();
     if (s.open) return true;
     if (width < 1 || height < 1) {
@@ -187,39 +307,63 @@ bool Frontend::Open(const std::string& title, int width, int height) {
     // The program handles its own signals.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        Log::Warning(std::string("[Frontend] no display: ") + SDL_GetError());
+        error = std::string("no display: ") + SDL_GetError();
+        SDL_Quit();
         return false;
     }
-    s.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                SDL_WINDOW_RESIZABLE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (hidden ? SDL_WINDOW_HIDDEN : 0);
+    s.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!s.window) {
-        Log::Warning(std::string("[Frontend] cannot open a window: ") + SDL_GetError());
-        SDL_Quit();
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        Teardown();
         return false;
     }
-    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED);
-    if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
-    if (!s.renderer) {
-        Log::Warning(std::string("[Frontend] cannot draw in the window: ") + SDL_GetError());
-        SDL_DestroyWindow(s.window);
-        s.window = nullptr;
-        SDL_Quit();
+    s.context = SDL_GL_CreateContext(s.window);
+    if (!s.context) {
+        error = std::string("no OpenGL 3.3 core context: ") + SDL_GetError();
+        Teardown();
         return false;
     }
-    SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
+    if (epoxy_gl_version() < 33) {
+        error = "OpenGL " + std::to_string(epoxy_gl_version() / 10) + "." + std::to_string(epoxy_gl_version() % 10) +
+                " is older than 3.3";
+        Teardown();
+        return false;
+    }
+    std::string why;
+    if (!s.painter.Init(why) || !s.scene.Init(why) || !frontend::Fonts::Open(why)) {
+        error = why;
+        Teardown();
+        return false;
+    }
+    // The frame loop paces itself; waiting for the display as well would halve the rate on a slow one.
+    SDL_GL_SetSwapInterval(0);
     s.open = true;
+    s.hidden = hidden;
     s.minimised = false;
     s.frames = 0;
     FollowWindowSize();
+    if (!s.target.fbo) {
+        error = "cannot make a picture of " + std::to_string(s.box.w) + "x" + std::to_string(s.box.h);
+        s.open = false;
+        Teardown();
+        return false;
+    }
     RegisterHooks();
+    CameraRender::SetDrawer(RenderCamera);
 
-    s.sound = frontend::OpenBeeper();
-    if (s.sound) AudioOutput::SetBackend(s.sound);
-
-    SDL_RendererInfo info{};
-    SDL_GetRendererInfo(s.renderer, &info);
+    if (!hidden) {
+        s.sound = frontend::OpenBeeper();
+        if (s.sound) AudioOutput::SetBackend(s.sound);
+    }
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     Log::Info("[Frontend] window " + std::to_string(Screen::width()) + "x" + std::to_string(Screen::height()) +
-              " (" + SDL_GetCurrentVideoDriver() + ", " + (info.name ? info.name : "?") + " renderer)");
+              (hidden ? " (hidden, " : " (") + SDL_GetCurrentVideoDriver() + ", " + (renderer ? renderer : "?") + ")");
     return true;
 }
 
@@ -228,22 +372,25 @@ void Frontend::Close() {
     if (!s.open) return;
     if (s.sound && AudioOutput::backend() == s.sound) AudioOutput::SetBackend(nullptr);
     s.sound.reset();
-    SDL_DestroyRenderer(s.renderer);
-    SDL_DestroyWindow(s.window);
-    s.renderer = nullptr;
-    s.window = nullptr;
+    Teardown();
     s.open = false;
     s.mouseDown = false;
     for (auto& k : s.wasd) k = false;
     for (auto& k : s.arrows) k = false;
     s.steered.clear();
-    SDL_Quit();
     Log::Info("[Frontend] closed after " + std::to_string(s.frames) + " frames");
 }
 
 bool Frontend::isOpen() { return S().open; }
-void Frontend::RequestScreenshot(const std::string& path) { S().screenshot = path; }
 int64_t Frontend::framesDrawn() { return S().frames; }
+bool Frontend::debugMapShown() { return S().debugMap; }
+void Frontend::ShowDebugMap(bool shown) { S().debugMap = shown; }
+
+std::optional<RasterImage> Frontend::LastFrame() {
+    auto& s = S();
+    if (!s.open || s.frames == 0) return std::nullopt;
+    return s.target.Read();
+}
 
 void Frontend::PumpEvents() {
     auto& s = S();
@@ -283,17 +430,29 @@ void Frontend::PumpEvents() {
 
 void Frontend::Draw() {
     auto& s = S();
-    if (!s.open || s.minimised) return;
-    int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(s.renderer, &w, &h) != 0 || w < 1 || h < 1) return;
-    SDL_RenderSetClipRect(s.renderer, nullptr);
-    SDL_SetRenderDrawColor(s.renderer, 18, 20, 24, 255);
-    SDL_RenderClear(s.renderer);
-    frontend::Painter painter(s.renderer, w, h);
-    frontend::DrawWorld(painter);
-    frontend::DrawCanvases(painter);
-    if (!s.screenshot.empty()) SaveScreenshot(std::exchange(s.screenshot, {}), w, h);
-    SDL_RenderPresent(s.renderer);
+    if (!s.open || s.minimised || !s.target.fbo) return;
+    int w = s.target.width, h = s.target.height;
+    frontend::Fonts::Trim();
+    glBindFramebuffer(GL_FRAMEBUFFER, s.target.fbo);
+    Camera* camera = Camera::main();
+    DrawScene(camera, w, h);
+    s.painter.Begin(w, h);
+    frontend::DrawSceneLabels(s.painter, camera);
+    if (s.debugMap) frontend::DrawWorld(s.painter);
+    frontend::DrawCanvases(s.painter);
+    s.painter.Flush();
+
+    // The picture into the window, letterboxed.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, s.target.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, s.drawable.first, s.drawable.second);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    int y0 = s.drawable.second - (s.box.y + s.box.h);
+    glBlitFramebuffer(0, 0, w, h, s.box.x, y0, s.box.x + s.box.w, y0 + s.box.h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    SDL_GL_SwapWindow(s.window);
     ++s.frames;
 }
 

@@ -6,6 +6,8 @@
 #include "engine/storage/DateTime.h"
 #include "engine/ui/UI.h"
 
+#include "engine/render/Camera.h"
+#include "engine/render/CameraRender.h"
 #include "framework/CameraTakeScreenShot.h"
 #include "framework/SceneRaster.h"
 #include "tests/framework/DataFolder.h"
@@ -144,4 +146,32 @@ TEST(PngFiles, UnwritableAndUnreadablePathsAreReported) {
     EXPECT_FALSE(PngFile::Read("/nonexistent-folder/x.png"));
     EXPECT_EQ(log.Count(LogLevel::Error), 2);
     EXPECT_FALSE(RasterImage::Make(0, 5));
+}
+
+TEST_F(ScreenshotTest, ACameraIsShotThroughTheRunningDrawingCode) {
+    auto* camGo = GameObject::Create("Main Camera");
+    auto* cam = camGo->AddComponent<Camera>();
+    auto* tool = GameObject::Create("Tool")->AddComponent<CameraTakeScreenShot>();
+    tool->cameraMain = camGo->transform();
+    tool->cameraPixelWidth = 30;
+    tool->cameraPixelHeight = 20;
+    tool->UpScale = 2;
+    // A stand-in for the window's drawing: one colour, the size asked for.
+    std::vector<std::tuple<Camera*, int, int>> calls;
+    CameraRender::SetDrawer([&](Camera& c, int w, int h) {
+        calls.emplace_back(&c, w, h);
+        return RasterImage::Make(w, h, {10, 200, 30, 255});
+    });
+    auto shot = tool->RenderShot();
+    CameraRender::SetDrawer(nullptr);
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0], std::make_tuple(cam, 60, 40));
+    EXPECT_EQ(shot->Get(59, 39), Color32(10, 200, 30, 255));
+
+    // Without a back end the plain picture is taken, in the camera's background colour.
+    cam->backgroundColor = Color(1, 0, 0, 1);
+    shot = tool->RenderShot();
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->Get(0, 0), Color32(255, 0, 0, 255));
 }

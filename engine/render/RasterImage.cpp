@@ -1,4 +1,4 @@
-#include "framework/RasterImage.h"
+#include "engine/render/RasterImage.h"
 
 #include <png.h>
 

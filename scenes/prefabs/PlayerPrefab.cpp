@@ -1,0 +1,93 @@
+#include "scenes/prefabs/PlayerPrefab.h"
+
+#include <string>
+
+#include "engine/animation/Animator.h"
+#include "engine/animation/Constraints.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Layers.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/storage/Resources.h"
+#include "gameplay/fighters/AttackField.h"
+#include "gameplay/fighters/BulletSimulation.h"
+#include "gameplay/fighters/PlayerController.h"
+#include "gameplay/fighters/RagdollController.h"
+#include "gameplay/fighters/WeaponController.h"
+#include "scenes/prefabs/BulletPrefab.h"
+
+namespace prefabs {
+namespace {
+constexpr int kIgnoreRaycast = 2;
+const char* const kSkins[] = {"Soldier", "Ranger", "Medic", "Veteran", "Commando", "Ghost"};
+const WeaponType kWeapons[] = {WeaponType::Pistol, WeaponType::Shotgun, WeaponType::Rifle, WeaponType::Sniper,
+                               WeaponType::Gatling};
+
+GameObject* Child(GameObject& parent, const std::string& name, Vector3 local = {}) {
+    GameObject* go = GameObject::Create(name, parent.transform());
+    go->transform()->SetLocalPosition(local);
+    return go;
+}
+
+void BuildSkin(GameObject& root) {
+    root.AddComponent<Animator>();
+    GameObject* head = Child(root, "Head", {0, 1.7f, 0});
+    auto* ragdoll = root.AddComponent<RagdollController>();
+    ragdoll->headTransform = head->transform();
+    GameObject* hand = Child(root, "Hand", {0.3f, 1.3f, 0.3f});
+    GameObject* bulletTemplate = Resources::LoadTemplate(kBulletTemplate);
+    for (WeaponType kind : kWeapons) {
+        GameObject* gun = Child(*hand, EnumToString(kind));
+        GameObject* muzzle = Child(*gun, "Muzzle", {0, 0, 0.5f});
+        auto* weapon = gun->AddComponent<WeaponController>();
+        weapon->attackData.weaponType = kind;
+        weapon->bulletTf = muzzle->transform();
+        if (bulletTemplate) weapon->bulletSimulateOb = bulletTemplate->GetComponent<BulletSimulation>();
+        gun->SetActive(false);
+    }
+}
+
+void BuildPlayer(GameObject& root) {
+    root.tag = PlayerController::kTag;
+    auto* body = root.AddComponent<Rigidbody>();
+    // Light enough that the jump force lifts it about a metre against the extra downward pull.
+    body->SetMass(0.25f);
+    body->SetFreezeRotation(true);
+    // Only the body collider carries the player's tag.
+    auto* capsule = root.AddComponent<CapsuleCollider>(0.4f, 1.8f, 1, Vector3{0, 0.9f, 0});
+    capsule->SetEnabled(false);
+
+    GameObject* follow = Child(root, "CameraFollow", {0, 1.7f, 0});
+    auto* constraint = follow->AddComponent<PositionConstraint>();
+    constraint->AddSource({});
+
+    GameObject* range = Child(root, "AttackRange", {0, 1.3f, 0});
+    range->layer = kIgnoreRaycast;
+    auto* field = range->AddComponent<AttackField>();
+    GameObject* aim = Child(*range, "AimPoint", {0, 0, 20});
+
+    auto* player = root.AddComponent<PlayerController>();
+    player->col = capsule;
+    player->cameraFollow = constraint;
+    player->cameraFollowTf = follow->transform();
+    player->atkRangeGo = range;
+    player->attackField = field;
+    player->aimTf = aim->transform();
+    field->player = player;
+    for (const char* name : {"HidenFX", "ProtectedFX", "SpeedUpFX", "Confetti"}) {
+        GameObject* fx = Child(root, name);
+        fx->SetActive(false);
+        if (std::string(name) == "HidenFX") player->hidenFX = fx;
+        if (std::string(name) == "ProtectedFX") player->protectedFX = fx;
+        if (std::string(name) == "SpeedUpFX") player->speedUpFX = fx;
+        if (std::string(name) == "Confetti") player->victoryConffetiGo = fx;
+    }
+    range->SetActive(false);
+}
+}  // namespace
+
+void RegisterPlayer() {
+    RegisterBullets();
+    for (const char* skin : kSkins) Resources::RegisterTemplate(std::string("Skins/") + skin, BuildSkin);
+    Resources::RegisterTemplate(kPlayer, BuildPlayer);
+}
+}  // namespace prefabs

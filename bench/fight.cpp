@@ -1,16 +1,20 @@
-// One frame of a fight: the player and 20 fighters in their states, 50 bullets in flight, on a 40 x 40
-// floor with walls. Prints the whole frame and, from the same frames, physics and navigation alone.
+// One frame of a fight: the player firing in its attack state, 20 fighters walking their tours on the
+// navigation mesh, 50 bullets in flight, on a 40 x 40 floor with walls. Reports the whole frame and, from the
+// same frames, physics and navigation alone.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
+#include <vector>
 
 #include "engine/core/Core.h"
+#include "engine/input/Joystick.h"
 #include "engine/navigation/NavFromPhysics.h"
-#include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/storage/Resources.h"
+#include "engine/ui/Canvas.h"
+#include "framework/EventDispatcher.h"
 #include "framework/GameStateManager.h"
 #include "framework/ObjectPool.h"
 #include "game/data/DataManager.h"
@@ -18,12 +22,20 @@
 #include "gameplay/fighters/BulletSimulation.h"
 #include "gameplay/fighters/MonsterController.h"
 #include "gameplay/fighters/PlayerController.h"
+#include "gameplay/fsm/CharacterStandingFiniteState.h"
+#include "gameplay/world/InputManager.h"
+#include "gameplay/world/InteractWeaponItemDatum.h"
+#include "scenes/prefabs/BulletPrefab.h"
 #include "scenes/prefabs/PlayerPrefab.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
 
-// Time spent between two hooks of one phase, summed over the frames.
+constexpr int kFighters = 20;
+constexpr int kBullets = 50;
+constexpr float kHalf = 20;
+
+// Time spent between two hooks around one engine module, summed over the frames.
 struct Bracket {
     Clock::time_point start;
     double seconds = 0;
@@ -32,91 +44,128 @@ Bracket physicsTime, navigationTime;
 
 void JoinTimers() {
     if (Engine::HasHook("bench.physics.begin")) return;
-    Engine::AddHook(FramePhase::FixedStep, "bench.physics.begin", [] { physicsTime.start = Clock::now(); }, -1);
-    Engine::AddHook(FramePhase::FixedStep, "bench.physics.end",
-                    [] { physicsTime.seconds += std::chrono::duration<double>(Clock::now() - physicsTime.start).count(); },
-                    1);
-    Engine::AddHook(FramePhase::Navigation, "bench.navigation.begin", [] { navigationTime.start = Clock::now(); }, -1);
-    Engine::AddHook(FramePhase::Navigation, "bench.navigation.end", [] {
-        navigationTime.seconds += std::chrono::duration<double>(Clock::now() - navigationTime.start).count();
-    }, 1);
+    auto begin = [](Bracket& b) { return [&b] { b.start = Clock::now(); }; };
+    auto end = [](Bracket& b) {
+        return [&b] { b.seconds += std::chrono::duration<double>(Clock::now() - b.start).count(); };
+    };
+    Engine::AddHook(FramePhase::FixedStep, "bench.physics.begin", begin(physicsTime), -1);
+    Engine::AddHook(FramePhase::FixedStep, "bench.physics.end", end(physicsTime), 1);
+    Engine::AddHook(FramePhase::Navigation, "bench.navigation.begin", begin(navigationTime), -1);
+    Engine::AddHook(FramePhase::Navigation, "bench.navigation.end", end(navigationTime), 1);
 }
 
-Transform* mapRoot = nullptr;
-GameObject* Box(const char* name, const char* tag, Vector3 at, Vector3 size) {
-    GameObject* go = GameObject::Create(name, mapRoot);
+Vector3 RandomPoint(float y, float margin) {
+    return {Random::Range(-kHalf + margin, kHalf - margin), y, Random::Range(-kHalf + margin, kHalf - margin)};
+}
+
+// A fighter that walks its tour with its navigation agent, one random point after another.
+class Walker : public MonsterController {
+public:
+    Handle<NavMeshAgent> agent;
+    std::shared_ptr<CharacterStandingFiniteState> walk;
+
+    void GoToPoint(Vector3 point) override {
+        if (NavMeshAgent* a = agent.get()) a->SetDestination(point);
+    }
+    void Start() override {
+        walk = std::make_shared<CharacterStandingFiniteState>(this, machine(), RandomPoint(0, 2), 0.5f);
+        walk->OnDone = [this] {
+            walk->destination = RandomPoint(0, 2);
+            machine()->ChangeState(walk);
+        };
+        machine()->Initialize(walk);
+    }
+};
+
+GameObject* Box(Transform* map, const char* tag, Vector3 at, Vector3 size) {
+    GameObject* go = GameObject::Create(tag, map);
     go->tag = tag;
     go->transform()->SetPosition(at);
     go->AddComponent<BoxCollider>(size);
     return go;
 }
 
-void BuildFight() {
+GameObject* bulletTemplate = nullptr;
+
+// Keeps kBullets in flight: the player's own shots count, the rest fly across the map from random points.
+void TopUpBullets(GameObject* shooter) {
+    for (int n = ObjectPool::CountSpawned(bulletTemplate); n < kBullets; ++n) {
+        GameObject* b = ObjectPool::Spawn(bulletTemplate, RandomPoint(1.2f, 1));
+        float a = Random::Range(0.0f, 2 * Mathf::PI);
+        b->GetComponent<BulletSimulation>()->Init({std::cos(a), 0, std::sin(a)}, 1, shooter, WeaponType::Rifle);
+    }
+}
+
+PlayerController* BuildFight() {
     Engine::Reset();
     Log::SetConsoleMinimum(LogLevel::Error);
     Random::InitState(3);
-    auto* data = GameObject::Create("DataManager")->AddComponent<DataManager>();
-    GameAssets::Shipped().AssignTo(*data);
+    GameAssets::Shipped().AssignTo(*GameObject::Create("DataManager")->AddComponent<DataManager>());
     GameObject::Create("GameStateManager")->AddComponent<GameStateManager>();
-    mapRoot = GameObject::Create("Map")->transform();
-    Box("Floor", "Ground", {0, -0.5f, 0}, {40, 1, 40});
-    Box("Wall", "Wall", {0, 1.5f, 20}, {40, 3, 1});
-    Box("Wall", "Wall", {0, 1.5f, -20}, {40, 3, 1});
-    Box("Wall", "Wall", {20, 1.5f, 0}, {1, 3, 40});
-    Box("Wall", "Wall", {-20, 1.5f, 0}, {1, 3, 40});
-    for (int i = 0; i < 8; ++i)
-        Box("Crate", "Wall", {Random::Range(-15.0f, 15.0f), 1, Random::Range(-15.0f, 15.0f)}, {2, 2, 2});
-    BuildNavMeshFromColliders(mapRoot);
-    Engine::Step();
+    GameObject* canvas = GameObject::CreateUI("Canvas");
+    canvas->AddComponent<Canvas>();
+    GameObject::Create("InputManager")->AddComponent<InputManager>()->movingJT =
+        GameObject::CreateUI("Joystick", canvas->transform())->AddComponent<Joystick>();
+
+    Transform* map = GameObject::Create("Map")->transform();
+    Box(map, "Ground", {0, -0.5f, 0}, {2 * kHalf, 1, 2 * kHalf});
+    Box(map, "Wall", {0, 1.5f, kHalf}, {2 * kHalf, 3, 1});
+    Box(map, "Wall", {0, 1.5f, -kHalf}, {2 * kHalf, 3, 1});
+    Box(map, "Wall", {kHalf, 1.5f, 0}, {1, 3, 2 * kHalf});
+    Box(map, "Wall", {-kHalf, 1.5f, 0}, {1, 3, 2 * kHalf});
+    for (int i = 0; i < 8; ++i) Box(map, "Wall", RandomPoint(1, 5), {2, 2, 2});
+    BuildNavMeshFromColliders(map);
 
     prefabs::RegisterPlayer();
+    bulletTemplate = Resources::LoadTemplate(prefabs::kBulletTemplate);
+    ObjectPool::CreatePool(bulletTemplate, kBullets + 20);
     auto* player = Object::Instantiate(Resources::LoadTemplate(prefabs::kPlayer))->GetComponent<PlayerController>();
+    Engine::Step();
     player->Init({});
     GameStateManager::Main(true);
     GameStateManager::Ready(false);
     GameStateManager::Play(false);
     player->Active();
+    InteractWeaponItemDatum rifle;
+    rifle.wpType = WeaponType::Rifle;
+    EventDispatcherExtension::PostEvent(player, EventID::OnWeaponChange, rifle);
 
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < kFighters; ++i) {
+        Vector3 at = RandomPoint(0, 2);
         GameObject* go = GameObject::Create("Fighter");
         go->tag = "Monster";
-        go->transform()->SetPosition({Random::Range(-17.0f, 17.0f), 0, Random::Range(-17.0f, 17.0f)});
-        go->AddComponent<CapsuleCollider>(0.4f, 1.8f, 1, Vector3{0, 0.9f, 0});
-        go->AddComponent<NavMeshAgent>();
-        auto* m = go->AddComponent<MonsterController>();
-        m->maxHealth = 1000000;
-        m->SetHealth(m->maxHealth);
-        CharacterInitStats stats;
-        stats.maxHealth = m->maxHealth;
-        stats.spawnPos = go->transform()->position();
-        m->Init(stats);
-        m->Active();
+        go->transform()->SetPosition(at);
+        auto* walker = go->AddComponent<Walker>();
+        walker->col = go->AddComponent<BoxCollider>(Vector3{0.8f, 1.8f, 0.8f}, Vector3{0, 0.9f, 0});
+        walker->agent = go->AddComponent<NavMeshAgent>();
+        walker->agent->Warp(at);
+        walker->maxHealth = 1 << 30;
+        walker->SetHealth(walker->maxHealth);
+        walker->isActive = true;
     }
-
-    // 50 bullets flying to and fro between the walls.
-    GameObject* bullet = Resources::LoadTemplate(prefabs::kPlayerBullet);
-    ObjectPool::CreatePool(bullet, 60);
-    for (int i = 0; i < 50; ++i) {
-        GameObject* b = ObjectPool::Spawn(bullet, Vector3{Random::Range(-18.0f, 18.0f), 1.2f, Random::Range(-18.0f, 18.0f)});
-        Vector3 dir = Random::onUnitSphere();
-        dir.y = 0;
-        b->GetComponent<BulletSimulation>()->Init(dir.normalized(), 1, player->gameObject(), WeaponType::Rifle);
-    }
+    Engine::StepFrames(65);  // the player joins the fight a second after activation
+    player->bulletCartridge = 1 << 30;
+    player->Attack(true);
+    TopUpBullets(player->gameObject());
     Engine::StepFrames(30);
+    return player;
 }
 
 void BM_FightFrame(benchmark::State& state) {
     JoinTimers();
-    BuildFight();
+    PlayerController* player = BuildFight();
     physicsTime.seconds = navigationTime.seconds = 0;
     int64_t frames = 0;
     for (auto _ : state) {
+        TopUpBullets(player->gameObject());
         Engine::Step();
         ++frames;
     }
-    state.counters["physics_us"] = 1e6 * physicsTime.seconds / static_cast<double>(frames);
-    state.counters["navigation_us"] = 1e6 * navigationTime.seconds / static_cast<double>(frames);
-    state.counters["bullets"] = ObjectPool::CountSpawned(Resources::LoadTemplate(prefabs::kPlayerBullet));
+    const double n = static_cast<double>(frames);
+    state.counters["physics_us"] = 1e6 * physicsTime.seconds / n;
+    state.counters["navigation_us"] = 1e6 * navigationTime.seconds / n;
+    state.counters["bullets"] = ObjectPool::CountSpawned(bulletTemplate);
+    state.counters["attacking"] = player->IsAttacking() ? 1 : 0;
     Engine::Reset();
 }
 BENCHMARK(BM_FightFrame)->Unit(benchmark::kMicrosecond);

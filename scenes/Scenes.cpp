@@ -5,6 +5,7 @@
 #include "game/data/GameAssets.h"
 #include "scenes/GameScene.h"
 #include "scenes/MapBuilder.h"
+#include "scenes/MapHooks.h"
 
 namespace scenes {
 namespace {
@@ -27,6 +28,7 @@ void RegisterAll() {
     });
     SceneManager::RegisterScene(kGameScene, [](Scene&) { BuildGameScene(); });
     SceneManager::RegisterScene(kStageScene, [](Scene&) { BuildStageScene(); });
+    WireMapHooks();
     // The level maps, each under its own name; levels that cannot be played on theirs leave the list here.
     const GameAssets& shipped = GameAssets::Shipped();
     if (shipped.levels) MapBuilder::RegisterMaps(*shipped.levels, shipped.weapons.get());

@@ -13,21 +13,18 @@
 #include "framework/ObjectPool.h"
 #include "game/data/DataManager.h"
 #include "gameplay/fighters/AttackField.h"
+#include "gameplay/fighters/RagdollController.h"
+#include "gameplay/fighters/WeaponController.h"
 #include "gameplay/fsm/AttackLoopFiniteState.h"
 #include "gameplay/fsm/DefaultFiniteState.h"
 #include "gameplay/fsm/IdleFiniteState.h"
 #include "gameplay/fsm/MotionFiniteState.h"
 #include "gameplay/fsm/VictoryFiniteState.h"
-#include "gameplay/fighters/RagdollController.h"
-#include "gameplay/fighters/WeaponController.h"
 #include "gameplay/hud/TouchPanelEventScript.h"
 #include "gameplay/world/InteractWeaponItemDatum.h"
 #include "services/SoundManager.h"
 
 namespace {
-void SetShown(const Handle<GameObject>& go, bool shown) {
-    if (GameObject* g = go.get()) g->SetActive(shown);
-}
 // Upgrade levels come from the save file, which the player can edit: a negative level counts as 0.
 int Level(int32_t stored) { return std::max<int32_t>(0, stored); }
 // An angle brought into -180..180.
@@ -38,6 +35,10 @@ float Signed(float deg) {
     return deg;
 }
 }  // namespace
+
+void PlayerController::SetShown(const Handle<GameObject>& go, bool shown) {
+    if (GameObject* g = go.get()) g->SetActive(shown);
+}
 
 void PlayerController::KillCount(int value) {
     killCount = value;

@@ -112,6 +112,8 @@ protected:
     void OnCollisionEnter(const Collision& collision) override;
 
 private:
+    // Shows or hides an optional object of the scene.
+    static void SetShown(const Handle<GameObject>& go, bool shown);
     bool GroundBelow() const;
     void ChangeModel(const std::shared_ptr<SkinData>& skin);
     void OnSkinChanged(std::shared_ptr<SkinData> skin, std::vector<std::shared_ptr<SkinData>> unlocked);

@@ -9,8 +9,8 @@
 #include "framework/ObjectPool.h"
 #include "game/data/DataManager.h"
 #include "gameplay/fighters/PlayerController.h"
-#include "gameplay/fsm/AttackLoopFiniteState.h"
 #include "gameplay/fighters/WeaponController.h"
+#include "gameplay/fsm/AttackLoopFiniteState.h"
 #include "gameplay/hud/PopupSkillSelect.h"
 #include "gameplay/world/BuffItemInteractedDatum.h"
 #include "gameplay/world/EffectManager.h"
@@ -24,10 +24,6 @@
 #include "ui/UIToast.h"
 
 namespace {
-void SetShown(const Handle<GameObject>& go, bool shown) {
-    if (GameObject* g = go.get()) g->SetActive(shown);
-}
-
 const char* ReloadSound(WeaponType kind) {
     switch (kind) {
         case WeaponType::Sniper: return "Sniper_Reload";
@@ -234,11 +230,12 @@ void PlayerController::OnItemPickup(const std::any& obj) {
         Log::Error("[PlayerController] the card catalogue is empty; the chest offers nothing");
         return;
     }
-    Time::setTimeScale(0);
     PopupSkillSelect::Show(std::move(cards), [](bool claimed) {
         Log::Info(fmt::format("PopupSkillSelect.Hide -> {0}", claimed ? "True" : "False"));
         Time::setTimeScale(1);
     });
+    // Frozen only while the offer is on screen: a popup that could not open has already answered.
+    if (PopupSkillSelect::IsOpen()) Time::setTimeScale(0);
 }
 
 void PlayerController::OnBlockInteract(const std::any& obj) {

@@ -22,6 +22,8 @@ public:
     // it back.
     static void Show(std::vector<std::shared_ptr<InteractData>> data, HideCallback onHide);
     void Hide();
+    // An offer is on screen and not yet answered.
+    static bool IsOpen();
 
 protected:
     void Awake() override { instance = this; }

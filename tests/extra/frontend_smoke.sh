@@ -1,39 +1,55 @@
 #!/usr/bin/env bash
-# Runs the program with its window on SDL's dummy display (no desktop needed), in a build folder of its
-# own with the window front end on and the sanitizers: the window opens, draws every frame and closes;
-# --headless never opens it; a display that cannot be had falls back to a headless run.
+# The window front end in a build folder of its own (sanitizers on), under a virtual X display with Mesa's
+# software renderer: the pictures of a small scene are checked (frontend_render_check); the program opens
+# its window, draws every frame and writes a screenshot; --headless never opens it, but still writes its
+# screenshot off screen or as the plain picture; without a display it falls back to a headless run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-if ! pkg-config --exists sdl2; then
-  echo "frontend_smoke: SDL2 is not installed; skipped"
+if ! pkg-config --exists sdl2 SDL2_ttf epoxy || ! command -v xvfb-run >/dev/null; then
+  echo "frontend_smoke: SDL2, SDL2_ttf, libepoxy or xvfb is not installed; skipped"
   exit 0
 fi
 
 build="$root/build/frontend"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-  -DSHOOTER_SANITIZE=ON -DSHOOTER_TESTS=OFF -DSHOOTER_BENCH=OFF -DSHOOTER_FRONTEND=ON >/dev/null
-cmake --build "$build" --target shooter --parallel 3 >/dev/null
+  -DSHOOTER_SANITIZE=ON -DSHOOTER_TESTS=ON -DSHOOTER_BENCH=OFF -DSHOOTER_FRONTEND=ON >/dev/null
+cmake --build "$build" --target shooter frontend_render_check --parallel 3 >/dev/null
 shooter="$build/app/shooter"
 
 dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "frontend_smoke: $*" >&2; exit 1; }
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+# The GL driver keeps a few one-time allocations to the end; leaks of our own code are caught by the
+# unit tests and the headless runs.
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-run() { env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy "$@"; }
+export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
+xvfb() { xvfb-run -a -s "-screen 0 1024x1024x24" "$@"; }
 
-run SDL_VIDEODRIVER=dummy "$shooter" --frames 60 --seed 1 --data-dir "$dir/data" >"$dir/out" 2>&1 ||
+xvfb "$build/tests/frontend_render_check" >"$dir/out" 2>&1 || fail "the picture checks failed: $(cat "$dir/out")"
+
+xvfb "$shooter" --frames 60 --seed 1 --data-dir "$dir/data" --screenshot "$dir/shot.png" >"$dir/out" 2>&1 ||
   fail "the windowed run failed: $(cat "$dir/out")"
 grep -q '^\[Frontend\] window 540x960' "$dir/out" || fail "no window was opened: $(cat "$dir/out")"
 grep -q '^\[Frontend\] closed after 60 frames' "$dir/out" || fail "not every frame was drawn: $(cat "$dir/out")"
+grep -q "screenshot written to $dir/shot.png" "$dir/out" || fail "no screenshot: $(cat "$dir/out")"
 if grep -qE '^\[(Error|Exception)\]' "$dir/out"; then fail "the windowed run logged errors: $(cat "$dir/out")"; fi
+[ "$(head -c 8 "$dir/shot.png" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "the screenshot is no PNG"
 
-run SDL_VIDEODRIVER=dummy "$shooter" --headless --frames 5 --seed 1 --data-dir "$dir/data" >"$dir/out" 2>&1 ||
+xvfb "$shooter" --headless --frames 5 --seed 1 --data-dir "$dir/data" >"$dir/out" 2>&1 ||
   fail "the headless run failed: $(cat "$dir/out")"
 if grep -q 'Frontend' "$dir/out"; then fail "--headless opened the window: $(cat "$dir/out")"; fi
 
-run SDL_VIDEODRIVER=no-such-display "$shooter" --frames 5 --seed 1 --data-dir "$dir/data" >"$dir/out" 2>&1 ||
-  fail "the run without a usable display failed: $(cat "$dir/out")"
-grep -q 'running headless' "$dir/out" || fail "no fallback to a headless run: $(cat "$dir/out")"
+env -u DISPLAY -u WAYLAND_DISPLAY "$shooter" --headless --frames 5 --seed 1 --data-dir "$dir/data" \
+  --screenshot "$dir/headless.png" >"$dir/out" 2>&1 || fail "the headless screenshot run failed: $(cat "$dir/out")"
+[ -s "$dir/headless.png" ] || fail "no headless screenshot: $(cat "$dir/out")"
 
-echo "frontend_smoke: the window drew 60 frames; headless and fallback runs stayed headless"
+env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=no-such-display "$shooter" --frames 5 --seed 1 \
+  --data-dir "$dir/data" >"$dir/out" 2>&1 || fail "the run without a usable display failed: $(cat "$dir/out")"
+[ "$(grep -c 'running headless' "$dir/out")" = 1 ] || fail "no single-line fallback to a headless run: $(cat "$dir/out")"
+
+xvfb env SHOOTER_FONT_DIR="$dir/no-fonts" "$shooter" --frames 5 --seed 1 --data-dir "$dir/data" >"$dir/out" 2>&1 ||
+  fail "the run without fonts failed: $(cat "$dir/out")"
+grep -q 'missing font.*running headless' "$dir/out" || fail "no fallback without fonts: $(cat "$dir/out")"
+
+echo "frontend_smoke: pictures checked; the window drew 60 frames and a screenshot; fallbacks stayed headless"

@@ -164,6 +164,12 @@ TEST_F(PlayerWeaponsTest, BuffsChangeTheCharacterAndTheirEndUndoesIt) {
     EXPECT_EQ(player->speedBuffScale, 1);
     EXPECT_FALSE(player->IsProtected());
     EXPECT_FALSE(player->IsHide());
+    // A dead character's machine stays empty: no power-up runs on a corpse.
+    player->Dead();
+    for (EventID id : {EventID::OnBuffSpeedUp, EventID::OnBuffPowerUp}) {
+        buff(EventID::OnBuffActive, id);
+        EXPECT_EQ(player->CurrentState(), nullptr);
+    }
 }
 
 TEST_F(PlayerWeaponsTest, DeathAsksForTheLossOnlyWhileTheFightRuns) {
@@ -194,10 +200,13 @@ TEST_F(PlayerWeaponsTest, DeathAsksForTheLossOnlyWhileTheFightRuns) {
 
 TEST_F(PlayerWeaponsTest, AChestOffersCashCardsAndFreezesTheFightUntilThePopupCloses) {
     StartFight();
-    auto* popup = GameObject::Create("PopupSkillSelect")->AddComponent<PopupSkillSelect>();
-    popup->gameObject()->SetActive(false);
     auto* chest = GameObject::Create("Chest")->AddComponent<InteractChest>();
     chest->damage = 40;
+    // No popup to show the offer: the fight is not frozen for nothing.
+    EventDispatcherExtension::PostEvent(player, EventID::OnItemPickup, chest);
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    auto* popup = GameObject::Create("PopupSkillSelect")->AddComponent<PopupSkillSelect>();
+    popup->gameObject()->SetActive(false);
     ::InteractsAsset* catalogue = DataManager::InteractsAsset();
     ASSERT_GE(catalogue->list.size(), 3u);
     const auto shipped = catalogue->list;
@@ -221,6 +230,9 @@ TEST_F(PlayerWeaponsTest, AChestOffersCashCardsAndFreezesTheFightUntilThePopupCl
             EXPECT_FALSE(popup->gameObject()->activeSelf());
             continue;
         }
+        EXPECT_EQ(Time::timeScale(), 0.0f);
+        // A second chest while the popup is open: the first offer is closed unclaimed, the game stays frozen.
+        EventDispatcherExtension::PostEvent(player, EventID::OnItemPickup, chest);
         EXPECT_EQ(Time::timeScale(), 0.0f);
         popup->Hide();
         EXPECT_EQ(Time::timeScale(), 1.0f);

@@ -22,6 +22,7 @@
 #include "gameplay/level/IngameManager.h"
 #include "gameplay/level/MonstersManager.h"
 #include "gameplay/world/InputManager.h"
+#include "gameplay/world/ItemDropManager.h"
 #include "scenes/prefabs/BuffPrefabs.h"
 #include "scenes/prefabs/EffectPrefabs.h"
 #include "scenes/prefabs/HumanBotPrefab.h"
@@ -298,7 +299,7 @@ void BuildFight(Screens& s) {
     auto* input = GameObject::Create("InputManager")->AddComponent<InputManager>();
     input->movingJT = s.joystick;
     prefabs::CreateBuffManager();
-    prefabs::CreateItemDropManager();
+    GameObject* drops = prefabs::CreateItemDropManager();
 
     // The level manager with its two spawners below it, wired before they wake.
     GameObject* level = GameObject::Create("IngameManager");
@@ -314,6 +315,7 @@ void BuildFight(Screens& s) {
     ingame->playerController = player->GetComponent<PlayerController>();
     ingame->monsterManager = monsters;
     ingame->humanManager = humans;
+    ingame->itemDropManager = drops->GetComponent<ItemDropManager>();
     level->SetActive(true);
 
     GameObject::Create("LoadGameContent")->AddComponent<LoadGameContent>();

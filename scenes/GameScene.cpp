@@ -20,6 +20,7 @@
 #include "gameplay/hud/UIInfo.h"
 #include "gameplay/level/HumanManager.h"
 #include "gameplay/level/IngameManager.h"
+#include "gameplay/level/MissionManager.h"
 #include "gameplay/level/MonstersManager.h"
 #include "gameplay/world/InputManager.h"
 #include "gameplay/world/ItemDropManager.h"
@@ -27,6 +28,7 @@
 #include "scenes/prefabs/EffectPrefabs.h"
 #include "scenes/prefabs/HumanBotPrefab.h"
 #include "scenes/prefabs/ItemPrefabs.h"
+#include "scenes/prefabs/MissionPrefabs.h"
 #include "scenes/prefabs/MonsterPrefabs.h"
 #include "scenes/prefabs/PlayerPrefab.h"
 #include "services/FirebaseManager.h"
@@ -295,6 +297,7 @@ void BuildFight(Screens& s) {
     prefabs::RegisterMonsters();
     prefabs::RegisterHumanBots();
     prefabs::RegisterItems();
+    prefabs::RegisterMissionTemplates();
     GameObject* player = Object::Instantiate(Resources::LoadTemplate(prefabs::kPlayer));
     auto* input = GameObject::Create("InputManager")->AddComponent<InputManager>();
     input->movingJT = s.joystick;
@@ -316,6 +319,8 @@ void BuildFight(Screens& s) {
     ingame->monsterManager = monsters;
     ingame->humanManager = humans;
     ingame->itemDropManager = drops->GetComponent<ItemDropManager>();
+    ingame->missionManager = prefabs::CreateMissionManager()->GetComponent<MissionManager>();
+    prefabs::CreateBoard();
     level->SetActive(true);
 
     GameObject::Create("LoadGameContent")->AddComponent<LoadGameContent>();

@@ -38,7 +38,8 @@
 namespace {
 // What is alive in the world at one moment.
 struct Snapshot {
-    size_t objects = 0;
+    size_t objects = 0;  // outside the pool: pools may grow as random drops first need a kind's copy
+    size_t resting = 0;  // copies resting in the pool
     int spawned = 0;
     int tweens = 0;
     int routines = 0;
@@ -46,8 +47,21 @@ struct Snapshot {
 
 Snapshot Take() {
     Snapshot s;
-    s.objects = Object::FindObjectsOfType<Transform>(true).size();
-    for (Transform* t : Object::FindObjectsOfType<Transform>(true)) s.spawned += ObjectPool::IsSpawned(t->gameObject());
+    const Transform* pool = ObjectPool::instance() ? ObjectPool::instance()->transform() : nullptr;
+    for (Transform* t : Object::FindObjectsOfType<Transform>(true)) {
+        s.spawned += ObjectPool::IsSpawned(t->gameObject());
+        // Inside a live copy only the copy itself counts: what a drop or a fighter holds depends on its
+        // random kind.
+        bool inPool = false, inCopy = false;
+        for (const Transform* p = t->parent(); p && !inPool; p = p->parent()) {
+            inPool = p == pool;
+            inCopy = inCopy || ObjectPool::IsSpawned(p->gameObject());
+        }
+        if (inPool)
+            ++s.resting;
+        else if (!inCopy)
+            ++s.objects;
+    }
     s.tweens = Tweens::TotalActive();
     for (auto& r : engine::detail::World::Get().routines) s.routines += !r.expired();
     return s;

@@ -4,6 +4,7 @@
 #include "game/data/DataManager.h"
 #include "game/data/GameAssets.h"
 #include "scenes/MapBuilder.h"
+#include "scenes/MapHooks.h"
 
 namespace scenes {
 namespace {
@@ -20,6 +21,7 @@ void RegisterAll() {
         auto* data = GameObject::Create("DataManager")->AddComponent<DataManager>();
         GameAssets::Shipped().AssignTo(*data);
     });
+    WireMapHooks();
     // The level maps, each under its own name; levels that cannot be played on theirs leave the list here.
     const GameAssets& shipped = GameAssets::Shipped();
     if (shipped.levels) MapBuilder::RegisterMaps(*shipped.levels, shipped.weapons.get());

@@ -213,23 +213,25 @@ void UIInfo::OnGameStateChanged(GameState current, GameState, const std::any&) {
 }
 
 Routine UIInfo::MissionIntro() {
-    CanvasGroup* banner = missionTutCanVasGroup.get();
-    Handle<CanvasGroup> bannerHandle = banner;
-    if (banner) {
-        banner->gameObject()->SetActive(false);
-        banner->alpha = 0;
-        banner->gameObject()->SetActive(true);
-        TweenPtr in = Tweens::DOFade(banner, 1, kBannerFade);
-        co_await WaitUntil([in] { return !in->IsActive(); });
+    // Locals live at the routine's top level: the compiler mishandles ones scoped around a suspension.
+    Handle<CanvasGroup> banner = missionTutCanVasGroup;
+    TweenPtr fade;
+    if (CanvasGroup* b = banner.get()) {
+        b->gameObject()->SetActive(false);
+        b->alpha = 0;
+        b->gameObject()->SetActive(true);
+        fade = Tweens::DOFade(b, 1, kBannerFade);
     }
+    while (fade && fade->IsActive()) co_await WaitForNextFrame{};
     co_await WaitForSeconds(kBannerStay);
+    Coroutine activation;
     if (IngameManager* level = IngameManager::instance.get())
-        co_await level->StartCoroutine(level->ActiveAllToStart());
-    if (CanvasGroup* b = bannerHandle.get()) {
-        TweenPtr out = Tweens::DOFade(b, 0, kBannerFade);
-        co_await WaitUntil([out] { return !out->IsActive(); });
-    }
-    if (CanvasGroup* b = bannerHandle.get()) b->gameObject()->SetActive(false);
+        activation = level->StartCoroutine(level->ActiveAllToStart());
+    co_await activation;
+    fade = nullptr;
+    if (CanvasGroup* b = banner.get()) fade = Tweens::DOFade(b, 0, kBannerFade);
+    while (fade && fade->IsActive()) co_await WaitForNextFrame{};
+    if (CanvasGroup* b = banner.get()) b->gameObject()->SetActive(false);
     co_await WaitForEndOfFrame{};
     GameCoreManager::PlayNormal();
     const UserData* user = DataManager::UserData();

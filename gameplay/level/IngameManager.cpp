@@ -10,7 +10,9 @@
 #include "gameplay/fighters/PlayerController.h"
 #include "gameplay/level/HumanManager.h"
 #include "gameplay/level/MapController.h"
+#include "gameplay/level/MissionManager.h"
 #include "gameplay/level/MonstersManager.h"
+#include "gameplay/world/ItemDropManager.h"
 #include "services/SoundManager.h"
 
 namespace {
@@ -56,7 +58,13 @@ void IngameManager::OnDisable() {
     GameStateManager::OnGameStateChanged.Remove(this, &IngameManager::OnGameStateChanged);
 }
 
-void IngameManager::OnGameStateChanged(GameState, GameState, const std::any&) {}
+void IngameManager::OnGameStateChanged(GameState current, GameState last, const std::any&) {
+    // The fight begins: the character held at the start point through the menus may move.
+    if (!holdingPlayer_ || current != GameState::Play || last != GameState::Ready) return;
+    holdingPlayer_ = false;
+    if (PlayerController* player = playerController.get())
+        if (Rigidbody* body = player->rigid.get()) body->SetIsKinematic(false);
+}
 
 int IngameManager::LevelIndex() const {
     if (testLevelMap >= 0) return testLevelMap;
@@ -113,9 +121,13 @@ Routine IngameManager::YieldInitLevel() {
         // A teleport: whatever speed the character gathered while the old map was gone stays behind.
         if (Transform* start = map->PlayerPositionPoint())
             player->transform()->SetPositionAndRotation(start->position(), start->rotation());
+        // Until play begins the character has no body collider, so it is held where it stands: it would
+        // fall through the floor through the menus.
         if (Rigidbody* body = player->rigid.get()) {
             body->SetVelocity(Vector3::zero());
             body->SetAngularVelocity(Vector3::zero());
+            body->SetIsKinematic(true);
+            holdingPlayer_ = true;
         }
     } else {
         Log::Warning("[IngameManager] no player character to place");
@@ -142,7 +154,39 @@ Routine IngameManager::YieldInitLevel() {
     EventDispatcherExtension::PostEvent(this, EventID::OnLevelMapInited, currLevelConfig);
 }
 
-Routine IngameManager::YieldInitMission() { co_return; }
+Routine IngameManager::YieldInitMission() {
+    MapController* map = currMap.get();
+    ItemDropManager* items = itemDropManager.get();
+    MissionManager* mission = missionManager.get();
+    if (!items) Log::Error("[IngameManager] no drop manager; the level has no pickups");
+    if (!mission) Log::Error("[IngameManager] no mission manager; the level's mission is not laid out");
+    const std::vector<Transform*> monsterPoints = MapController::Transforms(map->AllMisionPoint());
+    const std::vector<Transform*> drops = MapController::Transforms(map->AllItemDropPoints());
+    switch (currLevelConfig.gameMode) {
+        case GameMode::CollectLetter:
+            if (items) co_await items->StartCoroutine(items->YieldInitItems(drops, static_cast<int>(drops.size())));
+            if (mission)
+                co_await mission->StartCoroutine(
+                    mission->YieldInitCollectTextMission(monsterPoints, currLevelConfig.textCollect));
+            break;
+        case GameMode::MysteryBox:
+            Log::Info(fmt::format("Myster box mode config id = {0}: item required = [{1}], amount = {2}",
+                                  currLevelConfig.level, EnumToString(currLevelConfig.itemCollectRequire),
+                                  currLevelConfig.itemAmount));
+            if (items) items->ClearAll();
+            co_await WaitForEndOfFrame();
+            if (mission)
+                co_await mission->StartCoroutine(mission->YieldInitOpenAbleBoxes(
+                    drops, currLevelConfig.itemCollectRequire, currLevelConfig.itemAmount));
+            break;
+        default:
+            if (items) co_await items->StartCoroutine(items->YieldInitItems(drops, static_cast<int>(drops.size())));
+            co_await WaitForEndOfFrame();
+            if (mission) mission->ClearAll();
+            co_await WaitForEndOfFrame();
+            break;
+    }
+}
 
 Routine IngameManager::ActiveAllToStart() {
     if (HumanManager* humans = humanManager.get()) co_await humans->StartCoroutine(humans->ActiveAll());

@@ -13,7 +13,9 @@
 #include "gameplay/level/LevelConfig.h"
 
 class HumanManager;
+class ItemDropManager;
 class MapController;
+class MissionManager;
 class MonstersManager;
 class PlayerController;
 
@@ -26,6 +28,8 @@ public:
     Handle<GameObject> aimShooter;  // not used
     Handle<MonstersManager> monsterManager;
     Handle<HumanManager> humanManager;
+    Handle<MissionManager> missionManager;
+    Handle<ItemDropManager> itemDropManager;
     std::vector<Handle<GameObject>> team1;
     Handle<MapController> currMap;
     int currMapLevel = 0;
@@ -64,4 +68,6 @@ private:
     // Places the mission and the pickups of the level's mode.
     Routine YieldInitMission();
     void Abort(const std::string& error);
+
+    bool holdingPlayer_ = false;
 };

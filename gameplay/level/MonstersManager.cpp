@@ -10,6 +10,7 @@
 #include "framework/ObjectPool.h"
 #include "game/data/DataManager.h"
 #include "gameplay/fighters/MonsterController.h"
+#include "gameplay/world/OpenAbleBoxController.h"
 
 namespace {
 CharacterInitStats SpawnStats(Vector3 pos) {
@@ -39,11 +40,23 @@ void MonstersManager::Awake() {
     for (const Handle<GameObject>& t : monsterTemplates) ObjectPool::CreatePool(t.get(), kPoolSize);
 }
 
+void MonstersManager::RequestWinIfPlaying() {
+    if (!winPending_ || GameStateManager::CurrentState() != GameState::Play) return;
+    winPending_ = false;
+    GameStateManager::WaitComplete();
+}
+
+void MonstersManager::OnGameStateChanged(GameState current, GameState, const std::any&) {
+    if (current == GameState::Play) RequestWinIfPlaying();
+}
+
 void MonstersManager::OnEnable() {
+    GameStateManager::OnGameStateChanged.Add(this, &MonstersManager::OnGameStateChanged);
     EventDispatcherExtension::RegisterListener(this, EventID::OnBoxOpenedMonster, &MonstersManager::OnBoxOpenedMonster);
 }
 
 void MonstersManager::OnDisable() {
+    GameStateManager::OnGameStateChanged.Remove(this, &MonstersManager::OnGameStateChanged);
     if (EventDispatcher* bus = EventDispatcher::instance.get())
         bus->RemoveListener(static_cast<int>(EventID::OnBoxOpenedMonster),
                             EventDispatcher::Callback::Bind(this, &MonstersManager::OnBoxOpenedMonster));
@@ -161,6 +174,7 @@ Routine MonstersManager::YieldClearAll() {
     }
     list.clear();
     alive_.clear();
+    winPending_ = false;
     spawnCount = 0;
     diedCount = 0;
 }
@@ -177,8 +191,10 @@ void MonstersManager::OnMonsterDiedHandle(GameObject* victim) {
     alive_.erase(it);
     ++diedCount;
     if (config_.gameMode == GameMode::KillEnemy && diedCount >= config_.totalMonsterCount) {
-        // Only a fight still running is won: a kill after the player's defeat turns no loss into a win.
-        if (GameStateManager::CurrentState() == GameState::Play) GameStateManager::WaitComplete();
+        // Only a fight in play is won: the last kill made while the player lies dead turns no loss into a
+        // win, and waits for the player's return to play instead, since no monster is left to kill then.
+        winPending_ = true;
+        RequestWinIfPlaying();
         return;
     }
     const int missing = minMonsterAmount + diedCount - spawnCount;
@@ -187,7 +203,13 @@ void MonstersManager::OnMonsterDiedHandle(GameObject* victim) {
 }
 
 void MonstersManager::OnBoxOpenedMonster(const std::any& obj) {
-    (void)obj;
+    const OpenBoxDatum* box = std::any_cast<OpenBoxDatum>(&obj);
+    if (!box) {
+        Log::Error(std::string("[MonstersManager] a box monster without its box (") + obj.type().name() + "); ignored");
+        return;
+    }
+    // The box's monster comes whatever the caps say, and counts like any other.
+    SpawnNext(box->pos, kBoxMonsterDelay, false);
 }
 
 void MonstersManager::OnGameOver() { StopAllCoroutines(); }

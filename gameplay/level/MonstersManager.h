@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Core.h"
+#include "framework/GameState.h"
 #include "gameplay/fighters/CharacterMessages.h"
 #include "gameplay/level/LevelConfig.h"
 
@@ -59,12 +60,15 @@ protected:
 
 private:
     void OnBoxOpenedMonster(const std::any& obj);
+    void OnGameStateChanged(GameState current, GameState last, const std::any& data);
+    void RequestWinIfPlaying();
     Routine SpawnByTimer();
     Vector3 RandomPoint() const;
     bool HasPoints() const;
 
     LevelConfig config_;
     Coroutine periodic_;
+    bool winPending_ = false;
     // The monsters of this level that are alive, each once: a death counts only for one of them.
     std::vector<Handle<MonsterController>> alive_;
 };

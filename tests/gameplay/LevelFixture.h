@@ -11,8 +11,11 @@
 
 #include "engine/input/Joystick.h"
 #include "engine/navigation/NavMesh.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/storage/Resources.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "gameplay/hud/TouchPanelEventScript.h"
 #include "framework/EventDispatcher.h"
 #include "framework/GameStateManager.h"
 #include "framework/ObjectPool.h"
@@ -25,11 +28,15 @@
 #include "gameplay/level/HumanManager.h"
 #include "gameplay/level/IngameManager.h"
 #include "gameplay/level/MapController.h"
+#include "gameplay/level/MissionManager.h"
 #include "gameplay/level/MonstersManager.h"
 #include "gameplay/world/InputManager.h"
 #include "scenes/MapBuilder.h"
 #include "scenes/MapHooks.h"
+#include "gameplay/world/ItemDropManager.h"
 #include "scenes/prefabs/HumanBotPrefab.h"
+#include "scenes/prefabs/ItemPrefabs.h"
+#include "scenes/prefabs/MissionPrefabs.h"
 #include "scenes/prefabs/MonsterPrefabs.h"
 #include "scenes/prefabs/PlayerPrefab.h"
 #include "tests/game/GameTest.h"
@@ -77,6 +84,8 @@ protected:
         prefabs::RegisterPlayer();
         prefabs::RegisterMonsters();
         prefabs::RegisterHumanBots();
+        prefabs::RegisterItems();
+        prefabs::RegisterMissionTemplates();
         scenes::WireMapHooks();
         MapBuilder::RegisterMaps(*DataManager::LevelConfigAsset(), DataManager::WeapAsset());
         SceneManager::RegisterScene("Stage 0", [](Scene&) { GameObject::Create("Stage"); });
@@ -84,7 +93,16 @@ protected:
 
         GameObject* canvas = GameObject::CreateUI("Canvas");
         canvas->AddComponent<Canvas>();
-        joystick = GameObject::CreateUI("Joystick", canvas->transform())->AddComponent<Joystick>();
+        auto widget = [canvas](const char* name, Vector2 pos, Vector2 size) {
+            GameObject* go = GameObject::CreateUI(name, canvas->transform());
+            auto* r = static_cast<RectTransform*>(go->transform());
+            r->sizeDelta = size;
+            r->SetAnchoredPosition(pos);
+            go->AddComponent<Image>();
+            return go;
+        };
+        widget("TouchPanel", {0, 0}, {1080, 1920})->AddComponent<TouchPanelEventScript>();
+        joystick = widget("Joystick", {-300, -600}, {300, 300})->AddComponent<Joystick>();
         GameObject::Create("InputManager")->AddComponent<InputManager>()->movingJT = joystick;
 
         player = Object::Instantiate(Resources::LoadTemplate(prefabs::kPlayer))->GetComponent<PlayerController>();
@@ -98,6 +116,10 @@ protected:
         monsters->ingameManager = level;
         humans = GameObject::Create("HumanManager", root->transform())->AddComponent<HumanManager>();
         humans->humanTemplates.emplace_back(Resources::LoadTemplate(prefabs::kHumanBot));
+        items = prefabs::CreateItemDropManager(root->transform())->GetComponent<ItemDropManager>();
+        level->itemDropManager = items;
+        mission = prefabs::CreateMissionManager(root->transform())->GetComponent<MissionManager>();
+        level->missionManager = mission;
         level->playerController = player;
         level->monsterManager = monsters;
         level->humanManager = humans;
@@ -158,12 +180,39 @@ protected:
         return out;
     }
 
+    // The scripted player: turns the character by dragging on the touch panel and walks it with the joystick
+    // along the mesh towards target, stopping within reach; the aim fires by itself at what it faces.
+    // Returns false when there is no target.
+    bool Steer(const Vector3& target, float reach) {
+        const Vector3 here = player->transform()->position();
+        NavMeshPath path;
+        Vector3 next = target;
+        if (NavMesh::CalculatePath(here, target, NavMesh::AllAreas, path) && path.corners.size() > 1) next = path.corners[1];
+        Vector3 to = (Flat(here, target) <= reach ? target : next) - here;
+        to.y = 0;
+        if (to.sqrMagnitude() > 1e-6f) {
+            const float want = Mathf::Atan2(to.x, to.z) * Mathf::Rad2Deg;
+            const float turn = Mathf::DeltaAngle(player->transform()->eulerAngles().y, want);
+            if (std::fabs(turn) > 2.0f) {
+                const Vector2 at{700, 1200};
+                EventSystem::PointerDown(at);
+                EventSystem::PointerMove(at + Vector2(200, 0));
+                EventSystem::PointerMove(at + Vector2(turn / player->dragHorizontalSpeed, 0));
+                EventSystem::PointerUp(at + Vector2(turn / player->dragHorizontalSpeed, 0));
+            }
+        }
+        joystick->SetInput(Flat(here, target) > reach ? Vector2(0, 1) : Vector2(0, 0));
+        return true;
+    }
+
     LevelFlowDouble* flow = nullptr;
     Joystick* joystick = nullptr;
     PlayerController* player = nullptr;
     IngameManager* level = nullptr;
     MonstersManager* monsters = nullptr;
     HumanManager* humans = nullptr;
+    ItemDropManager* items = nullptr;
+    MissionManager* mission = nullptr;
 
 private:
     std::map<int, std::vector<std::any>> heard_;

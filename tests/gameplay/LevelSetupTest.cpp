@@ -51,7 +51,7 @@ TEST_F(LevelSetupTest, BuildsTheRecordOnItsMapBesideTheGameScene) {
     StartFight();
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::Play);
     for (const auto& h : humans->list) EXPECT_TRUE(h->isActive);
-    Seconds(MonsterController::kStartWait);
+    Frames(5);
     for (const auto& m : monsters->list) EXPECT_TRUE(m->isActive);
 }
 

@@ -119,6 +119,9 @@ UIInGame* CreateInGameScreen(Transform* canvas) {
     screen->rotationVerticleDragSlider = DragSlider("RotationVerticleDrag", pause->transform(), {0, 200});
     screen->pausePopup = pause->GetComponent<UIAnim>();
     screen->anim = go->GetComponent<UIAnim>();
+    // Their animations take them down before their first frame.
+    map->SetActive(true);
+    pause->SetActive(true);
     return screen;
 }
 

@@ -17,9 +17,15 @@ protected:
         r.totalMonsterCount = total;
         r.limitMonsterExist = limit;
         r.limitHumanExist = 1;
+        if (mode == GameMode::MysteryBox) {  // boxes to open, so the mission itself is not won at once
+            r.itemCollectRequire = eItemInBox::Ak;
+            r.itemAmount = 2;
+        }
         ASSERT_TRUE(BuildLevel(kKillEnemyLevel));
         player->isProtected = true;
         StartFight();
+        // The player's aim stays down: every death here is the test's own.
+        if (GameObject* aim = player->atkRangeGo.get()) aim->SetActive(false);
     }
     // Kills the first awake monster, waiting up to some seconds for one; false when none woke.
     bool KillOne() {

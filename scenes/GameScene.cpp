@@ -18,10 +18,17 @@
 #include "gameplay/fighters/PlayerController.h"
 #include "gameplay/hud/UIInGame.h"
 #include "gameplay/hud/UIInfo.h"
+#include "gameplay/level/HumanManager.h"
 #include "gameplay/level/IngameManager.h"
+#include "gameplay/level/MonstersManager.h"
 #include "gameplay/world/InputManager.h"
+#include "gameplay/world/ItemDropManager.h"
+#include "scenes/prefabs/BuffPrefabs.h"
 #include "scenes/prefabs/EffectPrefabs.h"
 #include "scenes/prefabs/HudPrefabs.h"
+#include "scenes/prefabs/HumanBotPrefab.h"
+#include "scenes/prefabs/ItemPrefabs.h"
+#include "scenes/prefabs/MonsterPrefabs.h"
 #include "scenes/prefabs/PlayerPrefab.h"
 #include "scenes/prefabs/UIParts.h"
 #include "services/FirebaseManager.h"
@@ -225,14 +232,30 @@ void BuildScreens(Screens& s) {
 
 void BuildFight(Screens& s) {
     prefabs::RegisterPlayer();
+    prefabs::RegisterMonsters();
+    prefabs::RegisterHumanBots();
+    prefabs::RegisterItems();
     GameObject* player = Object::Instantiate(Resources::LoadTemplate(prefabs::kPlayer));
     auto* input = GameObject::Create("InputManager")->AddComponent<InputManager>();
     input->movingJT = s.joystick;
+    prefabs::CreateBuffManager();
+    GameObject* drops = prefabs::CreateItemDropManager();
 
+    // The level manager with its two spawners below it, wired before they wake.
     GameObject* level = GameObject::Create("IngameManager");
     level->SetActive(false);
     auto* ingame = level->AddComponent<IngameManager>();
+    auto* monsters = GameObject::Create("MonstersManager", level->transform())->AddComponent<MonstersManager>();
+    for (int k = 0; k < 8; ++k)
+        if (GameObject* t = Resources::LoadTemplate(prefabs::MonsterPath(static_cast<eMonsterType>(k))))
+            monsters->monsterTemplates.emplace_back(t);
+    monsters->ingameManager = ingame;
+    auto* humans = GameObject::Create("HumanManager", level->transform())->AddComponent<HumanManager>();
+    humans->humanTemplates.emplace_back(Resources::LoadTemplate(prefabs::kHumanBot));
     ingame->playerController = player->GetComponent<PlayerController>();
+    ingame->monsterManager = monsters;
+    ingame->humanManager = humans;
+    ingame->itemDropManager = drops->GetComponent<ItemDropManager>();
     level->SetActive(true);
 
     GameObject::Create("LoadGameContent")->AddComponent<LoadGameContent>();

@@ -26,9 +26,9 @@ void RegisterAll() {
         auto* data = GameObject::Create("DataManager")->AddComponent<DataManager>();
         GameAssets::Shipped().AssignTo(*data);
     });
-    WireMapHooks();
     SceneManager::RegisterScene(kGameScene, [](Scene&) { BuildGameScene(); });
     SceneManager::RegisterScene(kStageScene, [](Scene&) { BuildStageScene(); });
+    WireMapHooks();
     // The level maps, each under its own name; levels that cannot be played on theirs leave the list here.
     const GameAssets& shipped = GameAssets::Shipped();
     if (shipped.levels) MapBuilder::RegisterMaps(*shipped.levels, shipped.weapons.get());

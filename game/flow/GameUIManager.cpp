@@ -219,6 +219,7 @@ void GameUIManager::LoadGame(const std::any&) {
     // A fight left during its slow motion must not slow down the load or lose the next level to a late
     // GameOver.
     Tweens::Kill(this);
+    pausedInLeadIn_ = resumedLeadIn_ = false;
     SoundManager::Play("ReloadAug");
     Time::setTimeScale(1);
     LoadGameContent::PrepairDataToPlay(0, [] { GameStateManager::Main(false); });
@@ -252,17 +253,29 @@ void GameUIManager::PlayGame(const std::any&) {
     if (UIInGame* s = inGameScreen.get()) s->Show();
 }
 
-void GameUIManager::PauseGame(const std::any&) {}
-void GameUIManager::ResumeGame(const std::any&) {}
+// The pause button stays up through the lead-in to a lost fight, and a resume always goes to Play: the
+// lead-in's GameOver still follows such a resume, else a dead player would be left in a fight forever.
+void GameUIManager::PauseGame(const std::any&) { pausedInLeadIn_ = GameStateManager::Last() == GameState::WaitGameOver; }
+
+void GameUIManager::ResumeGame(const std::any&) {
+    resumedLeadIn_ = pausedInLeadIn_;
+    pausedInLeadIn_ = false;
+}
 void GameUIManager::RestartGame(const std::any&) { GameStateManager::Load(); }
 void GameUIManager::NextGame(const std::any& data) { GameStateManager::Load(data); }
 
 void GameUIManager::WaitingGameOver(const std::any& data) {
+    pausedInLeadIn_ = resumedLeadIn_ = false;
     MusicManager::Stop(0);
     StartSlowMotion();
     SoundManager::Play(CrowdSound("sfx_crowd_oohs_0"));
-    Tweens::DelayedCall(kGameOverDelay, [data] {
-        if (GameStateManager::CurrentState() == GameState::WaitGameOver) GameStateManager::GameOver(data);
+    Handle<GameUIManager> self(this);
+    Tweens::DelayedCall(kGameOverDelay, [self, data] {
+        GameState now = GameStateManager::CurrentState();
+        GameUIManager* m = self.get();
+        bool resumed = m && m->resumedLeadIn_ && now == GameState::Play;
+        if (m) m->resumedLeadIn_ = false;
+        if (now == GameState::WaitGameOver || resumed) GameStateManager::GameOver(data);
     })->SetId(this);
 }
 

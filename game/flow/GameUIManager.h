@@ -98,5 +98,8 @@ private:
     float startLoadSeconds_ = 0;
     bool mainReached_ = false;
     bool booted_ = false;
+    // A pause taken during the lead-in to GameOver, and the resume from it.
+    bool pausedInLeadIn_ = false;
+    bool resumedLeadIn_ = false;
     Coroutine ready_;
 };

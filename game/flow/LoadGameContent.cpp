@@ -108,7 +108,7 @@ Routine LoadGameContent::Loading(int stage, Action onDone) {
     co_await GameCoreManager::LoadAll();
 
     if (IngameManager* level = IngameManager::instance.get())
-        co_await level->YieldInitLevel();
+        co_await level->StartCoroutine(level->YieldInitLevel());
     else
         Log::Error("[LoadGameContent] no level manager in the scene; no level is built");
 

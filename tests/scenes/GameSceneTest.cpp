@@ -31,6 +31,7 @@
 #include "ui/UIGameOver.h"
 #include "ui/UILoadGame.h"
 #include "ui/UIMainScreen.h"
+#include "ui/UIPopupSkin.h"
 #include "ui/UIRoleSelectScreen.h"
 #include "ui/UIToast.h"
 
@@ -119,9 +120,10 @@ TEST_F(GameSceneTest, BootFromAnEmptyFolderReachesMainWithEveryManagerInPlace) {
     ASSERT_NE(user, nullptr);
     EXPECT_EQ(user->versionInstall(), DataManager::GameConfig()->bundleVersion);
     EXPECT_EQ(user->versionCurrent(), DataManager::GameConfig()->bundleVersion);
+    EXPECT_TRUE(ui()->splashScreen->gameObject()->activeSelf()) << "the cover stays for the wait";
     ASSERT_TRUE(Engine::StepUntil(Booted, kBootFrames));
-    EXPECT_FALSE(ui()->splashScreen->gameObject()->activeSelf() &&
-                 ui()->splashScreen->status() == UIAnimStatus::IsShow);
+    Frames(30);
+    EXPECT_FALSE(ui()->splashScreen->gameObject()->activeSelf());
     EXPECT_TRUE(log.Contains("loadGameIn: "));
     EXPECT_TRUE(log.Contains("DoFetchRemoteData_"));
 }
@@ -138,6 +140,7 @@ TEST_F(GameSceneTest, TheFirstStartGoesOnToTheFightThroughReadyAndPlayTwice) {
     EXPECT_FALSE(UILoadGame::instance->gameObject()->activeSelf());
     // The splash cover is down even though Main was left before its wait was over.
     ASSERT_TRUE(Engine::StepUntil(Booted, kBootFrames));
+    Frames(30);
     EXPECT_FALSE(ui()->splashScreen->gameObject()->activeSelf());
 }
 
@@ -146,62 +149,81 @@ TEST_F(GameSceneTest, ALevelLeftFromThePauseScreenComesBackToMainWithNothingLeft
     Snapshot atFirstMain = Take();
     BootIntoFight();
 
-    Scene* oldMap = SceneManager::GetSceneAt(2);
-    ASSERT_NE(oldMap, nullptr);
-    std::string mapName = oldMap->name();
-    std::vector<Handle<GameObject>> oldObjects;
-    for (GameObject* root : oldMap->GetRootGameObjects()) oldObjects.emplace_back(root);
-    ASSERT_FALSE(oldObjects.empty());
+    // Pause, leave, and frame by frame until Main: the old map goes before the next is built, never two at
+    // once, and the bar only moves forward.
+    auto leave = [&](int round) {
+        Scene* oldMap = SceneManager::GetSceneAt(2);
+        ASSERT_NE(oldMap, nullptr);
+        std::string mapName = oldMap->name();
+        const int oldHandle = oldMap->handle();  // the scene object itself goes with the unload
+        auto oldLoaded = [oldHandle] {
+            for (int i = 0; i < SceneManager::sceneCount(); ++i)
+                if (SceneManager::GetSceneAt(i)->handle() == oldHandle) return true;
+            return false;
+        };
+        std::vector<Handle<GameObject>> oldObjects;
+        for (GameObject* root : oldMap->GetRootGameObjects()) oldObjects.emplace_back(root);
+        ASSERT_FALSE(oldObjects.empty());
 
-    ASSERT_TRUE(UI::Click(inGame()->pauseButton.get()));
-    EXPECT_EQ(GameStateManager::CurrentState(), GameState::Pause);
-    Frames(30);
-    ASSERT_TRUE(UI::Click(inGame()->backButton.get()));
-    EXPECT_EQ(GameStateManager::CurrentState(), GameState::Load);
-    EXPECT_EQ(Time::timeScale(), 1.0f) << "the load runs at normal speed";
+        ASSERT_TRUE(UI::Click(inGame()->pauseButton.get()));
+        EXPECT_EQ(GameStateManager::CurrentState(), GameState::Pause);
+        Frames(30);
+        ASSERT_TRUE(UI::Click(inGame()->backButton.get()));
+        EXPECT_EQ(GameStateManager::CurrentState(), GameState::Load);
+        EXPECT_EQ(Time::timeScale(), 1.0f) << "the load runs at normal speed";
 
-    // Frame by frame until Main: never two maps at once, and the bar only moves forward.
-    float lastBar = UILoadGame::currentProcess;
-    bool oldGone = false;
-    int frames = 0;
-    while (GameStateManager::CurrentState() == GameState::Load && frames++ < 60 * 20) {
-        Frames(1);
-        EXPECT_LE(SceneManager::sceneCount(), 3);
-        bool oldLoaded = false;
-        for (int i = 0; i < SceneManager::sceneCount(); ++i)
-            oldLoaded |= SceneManager::GetSceneAt(i) == oldMap && oldMap->isLoaded();
-        if (!oldLoaded) oldGone = true;
-        if (SceneManager::sceneCount() == 3 && !oldLoaded) EXPECT_TRUE(oldGone);
-        EXPECT_GE(UILoadGame::currentProcess, lastBar);
-        lastBar = UILoadGame::currentProcess;
-    }
-    ASSERT_EQ(GameStateManager::CurrentState(), GameState::Main);
-    EXPECT_TRUE(oldGone);
-    EXPECT_GE(UILoadGame::currentProcess, 1.0f);
-    EXPECT_EQ(CountChange("Pause --> Load"), 1);
-    EXPECT_EQ(CountChange("Load --> Main"), 2);
+        float lastBar = UILoadGame::currentProcess;
+        bool oldGone = false;
+        int frames = 0;
+        while (GameStateManager::CurrentState() == GameState::Load && frames++ < 60 * 20) {
+            Frames(1);
+            ASSERT_LE(SceneManager::sceneCount(), 3) << "round " << round << ", frame " << frames;
+            if (!oldLoaded()) oldGone = true;
+            if (SceneManager::sceneCount() == 3 && SceneManager::GetSceneAt(2)->handle() != oldHandle) {
+                EXPECT_TRUE(oldGone) << "a map built over the old one";
+            }
+            EXPECT_GE(UILoadGame::currentProcess, lastBar);
+            lastBar = UILoadGame::currentProcess;
+        }
+        ASSERT_EQ(GameStateManager::CurrentState(), GameState::Main);
+        EXPECT_TRUE(oldGone);
+        EXPECT_GE(UILoadGame::currentProcess, 1.0f);
+        ASSERT_EQ(SceneManager::sceneCount(), 3);
+        EXPECT_EQ(SceneManager::GetSceneAt(2)->name(), mapName) << "the player's level again";
+        for (auto& h : oldObjects) EXPECT_FALSE(h) << "an object of the old map is still alive";
+    };
+    // From Main through the play button, the weapon choice and the intro into the fight.
+    auto play = [&] {
+        Frames(30);
+        EXPECT_TRUE(Shown(main()));
+        EXPECT_FALSE(Shown(inGame()));
+        EXPECT_FALSE(Shown(info()));
+        ASSERT_TRUE(UI::Click(main()->playBtn.get()));
+        Frames(30);
+        ASSERT_TRUE(UI::Click(main()->roleSelectPopup->nothankBtn.get()));
+        ASSERT_TRUE(StepUntilState(GameState::Play, 60 * 10));
+        Frames(60);
+        EXPECT_TRUE(Shown(inGame()));
+    };
 
-    // The same level again, and nothing of the old one.
-    ASSERT_EQ(SceneManager::sceneCount(), 3);
-    EXPECT_EQ(SceneManager::GetSceneAt(2)->name(), mapName);
-    for (auto& h : oldObjects) EXPECT_FALSE(h) << "an object of the old map is still alive";
-    Snapshot back = Take();
-    EXPECT_EQ(back.objects, atFirstMain.objects);
-    EXPECT_EQ(back.spawned, atFirstMain.spawned) << "pooled copies of the old level are still out";
-    EXPECT_LE(back.tweens, atFirstMain.tweens);
-    EXPECT_LE(back.routines, atFirstMain.routines);
-
-    // The main screen is up and leads into the next fight.
-    Frames(30);
-    EXPECT_TRUE(Shown(main()));
-    EXPECT_FALSE(Shown(inGame()));
-    EXPECT_FALSE(Shown(info()));
-    ASSERT_TRUE(UI::Click(main()->playBtn.get()));
-    Frames(30);
-    ASSERT_TRUE(UI::Click(main()->roleSelectPopup->nothankBtn.get()));
-    ASSERT_TRUE(Engine::StepUntil([] { return GameStateManager::CurrentState() == GameState::Play; }, 60 * 10));
-    Frames(30);
-    EXPECT_TRUE(Shown(inGame()));
+    leave(1);
+    Snapshot firstBack = Take();
+    // Pools and pickups may grow once on the first rebuild; from then on nothing may pile up (below).
+    EXPECT_EQ(firstBack.spawned, atFirstMain.spawned) << "pooled copies of the old level are still out";
+    Frames(60);
+    Snapshot settled = Take();
+    play();
+    leave(2);
+    Frames(60);
+    Snapshot again = Take();
+    // A second round leaves exactly what the first one did: nothing piles up from level to level.
+    EXPECT_EQ(again.objects, settled.objects);
+    EXPECT_EQ(again.spawned, settled.spawned);
+    EXPECT_EQ(again.tweens, settled.tweens);
+    EXPECT_EQ(again.routines, settled.routines);
+    EXPECT_EQ(CountChange("Pause --> Load"), 2);
+    EXPECT_EQ(CountChange("Load --> Main"), 3);
+    play();
 }
 
 TEST_F(GameSceneTest, WaitGameOverStopsTheMusicSlowsTimeAndLeadsToGameOverWithTheCrowd) {
@@ -209,6 +231,7 @@ TEST_F(GameSceneTest, WaitGameOverStopsTheMusicSlowsTimeAndLeadsToGameOverWithTh
     AudioRecorder::Clear();
     ASSERT_TRUE(MusicManager::IsPlaying());
     GameStateManager::WaitGameOver();
+    Frames(1);
     EXPECT_FALSE(MusicManager::IsPlaying());
     int oohs = Played("sfx_crowd_oohs_01") + Played("sfx_crowd_oohs_02") + Played("sfx_crowd_oohs_03");
     EXPECT_EQ(oohs, 1);
@@ -262,7 +285,8 @@ TEST_F(GameSceneTest, TheSlowMotionNeitherUndoesAPauseNorOutlivesTheLevel) {
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::Pause);
     GameStateManager::Play();
     EXPECT_EQ(Time::timeScale(), 1.0f);
-    ASSERT_TRUE(StepUntilState(GameState::GameOver, 60 * 3));
+    ASSERT_TRUE(StepUntilState(GameState::GameOver, 60 * 3)) << "the lost fight still ends after the resume";
+    EXPECT_EQ(CountChange("Play --> GameOver"), 1);
 
     // Left inside the slow motion: the load is not slowed down on the way.
     Frames(30);
@@ -276,7 +300,7 @@ TEST_F(GameSceneTest, TheSlowMotionNeitherUndoesAPauseNorOutlivesTheLevel) {
         Frames(1);
         ASSERT_EQ(Time::timeScale(), 1.0f) << "frame " << i;
     }
-    EXPECT_EQ(CountChange("WaitGameOver --> GameOver"), 1);
+    EXPECT_EQ(CountChange("WaitGameOver --> GameOver"), 0) << "no late GameOver into the next level";
 }
 
 TEST_F(GameSceneTest, AWonFightCheersShowsTheResultAndLeadsToTheNextLevel) {
@@ -285,6 +309,7 @@ TEST_F(GameSceneTest, AWonFightCheersShowsTheResultAndLeadsToTheNextLevel) {
     GameStateManager::WaitComplete();
     int cheers = Played("sfx_crowd_applause_01") + Played("sfx_crowd_applause_02") + Played("sfx_crowd_applause_03");
     EXPECT_EQ(cheers, 1);
+    Frames(1);
     EXPECT_FALSE(MusicManager::IsPlaying());
     ASSERT_TRUE(StepUntilState(GameState::Complete, 60 * 3));
     EXPECT_EQ(Played("SFX_Win"), 1);
@@ -308,7 +333,7 @@ TEST_F(GameSceneTest, ReadyWaitsForAFullBarBeforeItShowsTheMissionPanel) {
     ASSERT_FALSE(Shown(info()));
     UILoadGame::Process(0, 1, 0.5f, "");
     GameStateManager::Ready(true);  // a revive: no intro, the panel just shows
-    Frames(16);
+    Frames(15);  // one step at once, one per frame
     EXPECT_LT(UILoadGame::currentProcess, 1.0f);
     EXPECT_FALSE(Shown(info()));
     Frames(1);  // the 17th step fills it

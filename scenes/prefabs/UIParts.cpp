@@ -60,9 +60,6 @@ GameObject* Panel(const std::string& name, Transform* parent, NavigationType nav
     if (fade) {
         anim->animationIn = AnimType::FadeIn;
         anim->animationOut = AnimType::FadeOut;
-        // A fade stays in place: the show would otherwise park the panel at a screen edge.
-        anim->positionStart = MovePosition::ParentPosition;
-        anim->positionOut = MovePosition::ParentPosition;
     }
     return go;
 }

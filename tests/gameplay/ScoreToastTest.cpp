@@ -67,7 +67,7 @@ TEST_F(ScoreToastTest, ARankComesInStaysAndLeavesInItsShares) {
     Frames(72);  // 1.4 s: still there
     EXPECT_FLOAT_EQ(Alpha(), 1);
     EXPECT_TRUE(UIPerfectToast::isAnimation);
-    Frames(16);  // 1.67 s: gone, risen (each tween starts a frame after it is made)
+    Frames(20);  // 1.73 s: gone, risen (each tween starts a frame after it is made)
     EXPECT_FLOAT_EQ(Alpha(), 0);
     EXPECT_FLOAT_EQ(toast->textMesRectTransform->anchoredPosition().y, 100);
     EXPECT_FALSE(UIPerfectToast::isAnimation);

@@ -15,6 +15,7 @@
 namespace {
 struct ManagerState {
     AdsManager::RewardedNetwork network;
+    AdsManager::InterstitialNetwork interstitial;
     Event<AdType, AdEvent, std::string, std::string> onStateChanged;
     AdEvent lastEvent = AdEvent::None;
     AdType lastType = AdType::Inter;
@@ -87,6 +88,27 @@ bool AdsManager::IsNotShowAds() {
 bool AdsManager::IsConnected() { return Network::internetReachability() != NetworkReachability::NotReachable; }
 
 void AdsManager::SetRewardedNetwork(RewardedNetwork network) { RewardedSlot() = std::move(network); }
+
+void AdsManager::SetInterstitialNetwork(InterstitialNetwork network) { State().interstitial = std::move(network); }
+
+void AdsManager::ShowInterstitial(const std::string& placement, const std::string& item, bool force,
+                                  AdResultCallback callback) {
+    const std::string where = placement.empty() ? "default" : placement;
+    const std::string what = item.empty() ? "default" : item;
+    AdEvent outcome = AdEvent::ShowFailed;
+    if (const InterstitialNetwork& network = State().interstitial) {
+        try {
+            outcome = network(where, what, force);
+        } catch (const std::exception& e) {
+            Log::Exception(e, "AdsManager.ShowInterstitial");
+            outcome = AdEvent::Exception;
+        }
+    } else {
+        Log::Warning("[AdsManager] ShowInterstitial --> NOT AVAIABLE " + where + " " + what);
+    }
+    if (callback)
+        Engine::Guard("AdsManager.ShowInterstitial callback", [&] { callback(outcome, AdType::Inter); });
+}
 
 void AdsManager::ShowVideoReward(const std::string& placement, const std::string& item, AdResultCallback callback) {
     const std::string where = placement.empty() ? "default" : placement;

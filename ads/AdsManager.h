@@ -28,6 +28,14 @@ public:
     // The network that serves rewarded ads; none by default and after an engine reset.
     static void SetRewardedNetwork(RewardedNetwork network);
 
+    // Shows one interstitial and answers its outcome, the same way: exactly once, failed at once while no
+    // network serves interstitials. Not forced: a network may refuse it (too soon, ads removed).
+    using InterstitialNetwork =
+        std::function<AdEvent(const std::string& placement, const std::string& item, bool force)>;
+    static void ShowInterstitial(const std::string& placement, const std::string& item, bool force,
+                                 AdResultCallback callback);
+    static void SetInterstitialNetwork(InterstitialNetwork network);
+
     // The status hub: every status change of an adapter comes here once. It keeps the last one and tells
     // the listeners of OnStateChanged.
     static void SetStatus(AdType type, AdEvent status, const std::string& placement, const std::string& item,

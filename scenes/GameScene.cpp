@@ -26,11 +26,13 @@
 #include "gameplay/world/ItemDropManager.h"
 #include "scenes/prefabs/BuffPrefabs.h"
 #include "scenes/prefabs/EffectPrefabs.h"
+#include "scenes/prefabs/HudPrefabs.h"
 #include "scenes/prefabs/HumanBotPrefab.h"
 #include "scenes/prefabs/ItemPrefabs.h"
 #include "scenes/prefabs/MissionPrefabs.h"
 #include "scenes/prefabs/MonsterPrefabs.h"
 #include "scenes/prefabs/PlayerPrefab.h"
+#include "scenes/prefabs/UIParts.h"
 #include "services/FirebaseManager.h"
 #include "services/GameStatisticsManager.h"
 #include "services/LocalizedManager.h"
@@ -47,58 +49,7 @@
 
 namespace scenes {
 namespace {
-RectTransform* Rect(GameObject* go) { return static_cast<RectTransform*>(go->transform()); }
-
-void Stretch(GameObject* go) {
-    RectTransform* r = Rect(go);
-    r->anchorMin = {0, 0};
-    r->anchorMax = {1, 1};
-    r->sizeDelta = {0, 0};
-}
-
-GameObject* Widget(const std::string& name, Transform* parent, Vector2 pos, Vector2 size) {
-    GameObject* go = GameObject::CreateUI(name, parent);
-    Rect(go)->sizeDelta = size;
-    Rect(go)->SetAnchoredPosition(pos);
-    return go;
-}
-
-Text* Label(const std::string& name, Transform* parent, Vector2 pos, const std::string& text, int size = 48) {
-    GameObject* go = Widget(name, parent, pos, {900, 120});
-    auto* t = go->AddComponent<Text>();
-    t->SetText(text);
-    t->SetFontSize(size);
-    t->alignment = TextAnchor::MiddleCenter;
-    return t;
-}
-
-Button* MakeButton(const std::string& name, Transform* parent, Vector2 pos, const std::string& text,
-                   Vector2 size = {420, 140}) {
-    GameObject* go = Widget(name, parent, pos, size);
-    go->AddComponent<Image>()->sprite = "btn_" + name;
-    Label("Label", go->transform(), {0, 0}, text, 44)->raycastTarget = false;
-    return go->AddComponent<Button>();
-}
-
-// A full-screen panel, inactive until its screen component has been wired; its animation slides it in.
-GameObject* Panel(const std::string& name, Transform* parent, NavigationType navigation, bool fade = false) {
-    GameObject* go = GameObject::CreateUI(name, parent);
-    go->SetActive(false);
-    Stretch(go);
-    UIAnim* anim = go->AddComponent<UIAnim>();
-    anim->navigation = navigation;
-    if (fade) {
-        anim->animationIn = AnimType::FadeIn;
-        anim->animationOut = AnimType::FadeOut;
-    }
-    return go;
-}
-
-void Background(GameObject* panel, Color color) {
-    GameObject* bg = GameObject::CreateUI("Background", panel->transform());
-    Stretch(bg);
-    bg->AddComponent<Image>()->color = color;
-}
+using namespace prefabs::ui;
 
 // ------------------------------------------------------------------ the managers
 
@@ -159,8 +110,8 @@ void BuildToast(Transform* canvas) {
     GameObject* marker = Widget("StartPos", go->transform(), {0, 1100}, {900, 160});
     GameObject* panel = Widget("Content", go->transform(), {0, 760}, {900, 160});
     panel->AddComponent<Image>()->color = Color(0.1f, 0.1f, 0.1f, 0.85f);
-    toast->contentTransform = Rect(panel);
-    toast->contentStartPos = Rect(marker);
+    toast->contentTransform = prefabs::ui::Rect(panel);
+    toast->contentStartPos = prefabs::ui::Rect(marker);
     toast->contents = panel->AddComponent<CanvasGroup>();
     toast->message = Label("Message", panel->transform(), {40, 0}, "", 40);
     toast->iconImage = Widget("Icon", panel->transform(), {-380, 0}, {100, 100})->AddComponent<Image>();
@@ -228,25 +179,14 @@ void BuildScreens(Screens& s) {
     joystick->AddComponent<Image>()->color = Color(1, 1, 1, 0.15f);
     s.joystick = joystick->AddComponent<Joystick>();
 
-    GameObject* inGame = Panel("UIInGame", c, NavigationType::Screen);
-    s.inGame = inGame->AddComponent<UIInGame>();
-    s.inGame->pauseButton = MakeButton("Pause", inGame->transform(), {420, 860}, "II", {140, 140});
-    GameObject* pause = Panel("PausePopup", inGame->transform(), NavigationType::Popup, true);
-    pause->GetComponent<UIAnim>()->playWithParent = false;
-    Background(pause, Color(0, 0, 0, 0.6f));
-    Label("Title", pause->transform(), {0, 300}, "PAUSED", 72);
-    s.inGame->resumeButton = MakeButton("Resume", pause->transform(), {0, 0}, "Resume");
-    s.inGame->backButton = MakeButton("Back", pause->transform(), {0, -200}, "Leave");
-    s.inGame->pausePopup = pause->GetComponent<UIAnim>();
-    s.inGame->anim = inGame->GetComponent<UIAnim>();
-    pause->SetActive(true);
-
-    GameObject* info = Panel("UIInfo", c, NavigationType::None);
-    s.info = info->AddComponent<UIInfo>();
-    GameObject* banner = Widget("MissionBanner", info->transform(), {0, 500}, {1000, 200});
-    s.info->missionTutCanVasGroup = banner->AddComponent<CanvasGroup>();
-    s.info->missionTutTxt = Label("MissionText", banner->transform(), {0, 0}, "", 64);
-    s.info->anim = info->GetComponent<UIAnim>();
+    // Over the world and under the buttons; neither catches a tap.
+    prefabs::CreateIngameOverlay(c);
+    prefabs::CreateCanvasOverlay(c, s.joystick);
+    s.info = prefabs::CreateMissionPanel(c);
+    prefabs::CreateScoreWidgets(c);
+    s.inGame = prefabs::CreateInGameScreen(c);
+    GameObject* info = s.info->gameObject();
+    GameObject* inGame = s.inGame->gameObject();
 
     GameObject* main = Panel("UIMainScreen", c, NavigationType::Screen);
     s.main = main->AddComponent<UIMainScreen>();

@@ -22,7 +22,7 @@ inline constexpr Color kFloor{0.4f, 0.47f, 0.4f, 1};
 inline constexpr Color kWall{0.86f, 0.8f, 0.7f, 1};
 inline constexpr Color kDoor{0.45f, 0.28f, 0.14f, 1};
 inline constexpr Color kSlidingDoor{0.35f, 0.45f, 0.55f, 1};
-inline constexpr Color kTrap{0.85f, 0.15f, 0.1f, 1};
+inline constexpr Color kTrap{0.6f, 0.14f, 0.1f, 1};
 inline constexpr Color kChest{0.85f, 0.62f, 0.12f, 1};
 inline constexpr Color kBullet{1.0f, 0.92f, 0.35f, 1};
 inline constexpr Color kCrate{0.6f, 0.4f, 0.2f, 1};

@@ -105,3 +105,5 @@ void AdsManager::ShowVideoReward(const std::string& placement, const std::string
     if (callback)
         Engine::Guard("AdsManager.ShowVideoReward callback", [&] { callback(outcome, AdType::Reward); });
 }
+
+Routine AdsManager::DOInit(bool) { co_return; }

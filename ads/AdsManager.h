@@ -7,6 +7,7 @@
 
 #include "ads/AdTypes.h"
 #include "engine/core/Event.h"
+#include "engine/core/Routine.h"
 
 class AdsManager {
 public:
@@ -16,6 +17,10 @@ public:
 
     // Shows one rewarded ad and answers its outcome.
     using RewardedNetwork = std::function<AdEvent(const std::string& placement, const std::string& item)>;
+
+    // Brings up the ad layer once; later calls end at once. With no ad network connected there is nothing
+    // to start yet, so it ends at once.
+    static Routine DOInit(bool hideBanner);
 
     // Reports the outcome to callback (when given) exactly once. Empty names become "default".
     static void ShowVideoReward(const std::string& placement, const std::string& item, AdResultCallback callback);

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "engine/audio/Audio.h"
-#include "engine/render/Camera.h"
 #include "engine/storage/Resources.h"
 #include "engine/ui/UI.h"
 #include "framework/EventDispatcher.h"
@@ -25,6 +24,7 @@
 #include "gameplay/world/InputManager.h"
 #include "gameplay/world/ItemDropManager.h"
 #include "scenes/prefabs/BuffPrefabs.h"
+#include "scenes/prefabs/CameraRigPrefab.h"
 #include "scenes/prefabs/EffectPrefabs.h"
 #include "scenes/prefabs/HudPrefabs.h"
 #include "scenes/prefabs/HumanBotPrefab.h"
@@ -239,6 +239,8 @@ void BuildFight(Screens& s) {
     prefabs::RegisterItems();
     prefabs::RegisterMissionTemplates();
     GameObject* player = Object::Instantiate(Resources::LoadTemplate(prefabs::kPlayer));
+    // The game camera follows the character's own follow point.
+    prefabs::CreateCameraRig(player->GetComponent<PlayerController>()->cameraFollowTf.get());
     auto* input = GameObject::Create("InputManager")->AddComponent<InputManager>();
     input->movingJT = s.joystick;
     prefabs::CreateBuffManager();
@@ -292,11 +294,7 @@ void BuildGameScene() {
 }
 
 void BuildStageScene() {
-    GameObject* stage = GameObject::Create("Stage");
-    GameObject* cam = GameObject::Create("Main Camera", stage->transform());
-    cam->tag = "MainCamera";
-    cam->transform()->SetPosition({0, 14, -16});
-    cam->transform()->SetEulerAngles({40, 0, 0});
-    cam->AddComponent<Camera>();
+    // The camera is the game scene's rig, which follows the player into every level.
+    GameObject::Create("Stage");
 }
 }  // namespace scenes

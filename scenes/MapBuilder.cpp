@@ -11,10 +11,15 @@
 #include "gameplay/level/LevelConfig.h"
 #include "gameplay/level/MapController.h"
 #include "scenes/MapValidator.h"
+#include "scenes/prefabs/Look.h"
 
 namespace {
 // Triggers sit where no aim or line-of-fire ray looks.
 constexpr int kTriggerLayer = 2;
+constexpr float kDoorThickness = 0.15f;
+constexpr float kTrapThickness = 0.06f;
+// A chest fills part of the trigger it is opened from.
+constexpr Vector3 kChestShare{0.8f, 0.6f, 0.6f};
 
 GameObject* Group(const char* name, Transform* parent) { return GameObject::Create(name, parent); }
 
@@ -38,14 +43,24 @@ Transform* Pivot(const std::string& name, Transform* parent, const Vector3& pos,
 }
 
 // A placed object: its parameters kept, its trigger where no ray looks, then its hook, if any.
+// The look of a placed object: its box, centred and sized relative to its trigger.
+struct Shape {
+    Color color;
+    Vector3 size;
+    Vector3 center;
+};
+
+// A placed object: its parameters kept, its trigger where no ray looks, its look, then its hook, if any.
 template <class T>
 void Place(const T& data, const std::string& name, Transform* parent, const Vector3& pos, float yawDeg,
-           const Vector3& trigger, const Vector3& triggerCenter, const std::function<void(GameObject&, const T&)>& hook) {
+           const Vector3& trigger, const Vector3& triggerCenter, const Shape& shape,
+           const std::function<void(GameObject&, const T&)>& hook) {
     auto* g = GameObject::Create(name, parent);
     g->transform()->SetPositionAndRotation(pos, Quaternion::Euler(0, yawDeg, 0));
     g->AddComponent<MapPlacement<T>>()->data = data;
     g->layer = kTriggerLayer;
     g->AddComponent<BoxCollider>(trigger, triggerCenter)->SetIsTrigger(true);
+    look::AddBox(g->transform(), shape.color, shape.center, shape.size);
     if (hook) hook(*g, data);
 }
 }  // namespace
@@ -67,6 +82,7 @@ MapController* MapBuilder::Build(const MapData& map) {
         g->layer = b.layerIndex;
         g->transform()->SetPositionAndRotation(b.center, Quaternion::Euler(0, b.yawDeg, 0));
         g->AddComponent<BoxCollider>(b.size);
+        look::AddBox(g->transform(), look::GeometryColor(b.tag), Vector3::zero(), b.size);
     }
     controller->surface.root = geometry->transform();
     controller->surface.settings = map.nav;
@@ -84,20 +100,28 @@ MapController* MapBuilder::Build(const MapData& map) {
     for (const DoorPlacement& d : map.doors) {
         // The door turns under a pivot that holds the doorway's own turn; its leaf reaches out from the pivot.
         Transform* pivot = Pivot(d.name + "_Pivot", doors, d.pos, d.parentYawDeg);
-        Place(d, d.name, pivot, d.pos, d.parentYawDeg, d.trigger, Vector3(d.trigger.x / 2, d.trigger.y / 2, 0), h.door);
+        const Vector3 leaf(d.trigger.x / 2, d.trigger.y / 2, 0);
+        Place(d, d.name, pivot, d.pos, d.parentYawDeg, d.trigger, leaf,
+              {look::kDoor, {d.trigger.x, d.trigger.y, kDoorThickness}, leaf}, h.door);
     }
     Transform* sliding = Group("SlidingDoors", root->transform())->transform();
     for (const SlidingDoorPlacement& d : map.slidingDoors) {
         // It slides within its frame, so its open position is local to the doorway.
         Transform* frame = Pivot(d.name + "_Frame", sliding, d.pos, d.yawDeg);
-        Place(d, d.name, frame, d.pos, d.yawDeg, d.trigger, Vector3(0, d.trigger.y / 2, 0), h.slidingDoor);
+        const Vector3 middle(0, d.trigger.y / 2, 0);
+        Place(d, d.name, frame, d.pos, d.yawDeg, d.trigger, middle,
+              {look::kSlidingDoor, {d.trigger.x, d.trigger.y, kDoorThickness}, middle}, h.slidingDoor);
     }
     Transform* traps = Group("Traps", root->transform())->transform();
     for (const TrapPlacement& t : map.traps)
-        Place(t, t.name, traps, t.pos, 0.0f, t.trigger, Vector3(0, t.trigger.y / 2, 0), h.trap);
+        // A plate on the floor; the trigger reaches above it.
+        Place(t, t.name, traps, t.pos, 0.0f, t.trigger, Vector3(0, t.trigger.y / 2, 0),
+              {look::kTrap, {t.trigger.x, kTrapThickness, t.trigger.z}, {0, kTrapThickness / 2, 0}}, h.trap);
     Transform* chests = Group("Chests", root->transform())->transform();
     for (const ChestPlacement& c : map.chests)
-        Place(c, c.name, chests, c.pos, c.yawDeg, c.trigger, Vector3(0, c.trigger.y / 2, 0), h.chest);
+        Place(c, c.name, chests, c.pos, c.yawDeg, c.trigger, Vector3(0, c.trigger.y / 2, 0),
+              {look::kChest, Vector3::Scale(c.trigger, kChestShare), Vector3(0, c.trigger.y * kChestShare.y / 2, 0)},
+              h.chest);
     return controller;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Turns a map into the objects of its scene: the root with its MapController, the floor and wall colliders
 // (the navigation surface), the start point, the point markers and the placed doors, traps and chests.
+// Every box and placed object also gets its drawn look (scenes/prefabs/Look.h), which never collides.
 //
 // Placed objects carry their trigger (on the "Ignore Raycast" layer, so no aim or line-of-fire ray stops at
 // it) and their parameters in a MapPlacement component; the components that make them work are attached by

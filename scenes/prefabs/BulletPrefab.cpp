@@ -9,11 +9,13 @@
 #include "engine/storage/Resources.h"
 #include "gameplay/fighters/BulletSimulation.h"
 #include "gameplay/world/AutoRecycle.h"
+#include "scenes/prefabs/Look.h"
 
 namespace prefabs {
 namespace {
 // Bullets sit on "Ignore Raycast", so the aim ray and the bots' line of fire never see them.
 constexpr int kIgnoreRaycast = 2;
+constexpr float kDrawnSize = 0.16f;
 const WeaponType kTrailKinds[] = {WeaponType::Pistol, WeaponType::Shotgun, WeaponType::Rifle, WeaponType::Sniper,
                                   WeaponType::Gatling};
 
@@ -23,6 +25,8 @@ void BuildBullet(GameObject& root) {
     body->SetUseGravity(false);
     body->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
     root.AddComponent<SphereCollider>(0.05f)->SetIsTrigger(true);
+    // Drawn a little larger than it hits, so that a shot reads at the fight's distance.
+    look::AddShape(root.transform(), PrimitiveType::Sphere, look::kBullet, Vector3::zero(), Vector3::one() * kDrawnSize);
     auto* bullet = root.AddComponent<BulletSimulation>();
     bullet->rigid = body;
     // Monsters take the hit; walls and the floor just stop it.

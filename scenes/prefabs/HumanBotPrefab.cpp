@@ -13,6 +13,7 @@
 #include "gameplay/fighters/RagdollController.h"
 #include "gameplay/fighters/WeaponController.h"
 #include "scenes/prefabs/BulletPrefab.h"
+#include "scenes/prefabs/Look.h"
 
 namespace prefabs {
 namespace {
@@ -20,6 +21,8 @@ constexpr int kIgnoreRaycast = 2;
 constexpr int kModels = 3;
 constexpr float kGunHeight = 1.3f;
 constexpr float kSight = 12.0f;
+constexpr float kBodyRadius = 0.4f;
+constexpr float kBodyHeight = 1.8f;
 const WeaponType kGuns[] = {WeaponType::Pistol, WeaponType::Shotgun, WeaponType::Rifle, WeaponType::Sniper,
                             WeaponType::Gatling};
 
@@ -27,7 +30,8 @@ std::string ModelPath(int i) { return "Prefabs/HumanBotModel_" + std::to_string(
 
 // A soldier's body: the animation controller with its upper-body layer, a ragdoll whose head the camera
 // could follow, and one hidden gun per kind held at chest height.
-void BuildModel(GameObject& root) {
+void BuildModel(GameObject& root, int index) {
+    look::AddBody(root.transform(), look::AllyColor(index), kBodyRadius, kBodyHeight, "Body");
     auto controller = std::make_shared<AnimatorController>();
     controller->name = root.name;
     controller->layers = {"Base", "UpperBody"};
@@ -53,11 +57,11 @@ void BuildBot(GameObject& root) {
     root.tag = "Human";
     auto* body = root.AddComponent<Rigidbody>();
     body->SetFreezeRotation(true);
-    auto* capsule = root.AddComponent<CapsuleCollider>(0.4f, 1.8f, 1, Vector3(0, 0.9f, 0));
+    auto* capsule = root.AddComponent<CapsuleCollider>(kBodyRadius, kBodyHeight, 1, Vector3(0, kBodyHeight / 2, 0));
     auto* agent = root.AddComponent<NavMeshAgent>();
     agent->speed = 5;
-    agent->radius = 0.4f;
-    agent->height = 1.8f;
+    agent->radius = kBodyRadius;
+    agent->height = kBodyHeight;
     agent->angularSpeed = 360;
 
     // Sight and line of fire on the layer rays ignore: neither blocks a shot.
@@ -91,7 +95,8 @@ void BuildBot(GameObject& root) {
 
 void RegisterHumanBots() {
     RegisterBullets();
-    for (int i = 0; i < kModels; ++i) Resources::RegisterTemplate(ModelPath(i), BuildModel);
+    for (int i = 0; i < kModels; ++i)
+        Resources::RegisterTemplate(ModelPath(i), [i](GameObject& g) { BuildModel(g, i); });
     Resources::RegisterTemplate(kHumanBot, BuildBot);
 }
 }  // namespace prefabs

@@ -95,8 +95,8 @@ void BuildCape(GameObject& root) { BuildBuffItem(root, EventID::OnBuffHiden, Col
 void MakeChest(GameObject& chest, int value) {
     auto* c = chest.AddComponent<InteractChest>();
     c->damage = value;
+    // Its box is drawn by the map builder.
     c->anim = chest.AddComponent<Animator>();
-    Look(PrimitiveType::Cube, "ChestBody", chest.transform(), {0, 0.35f, 0}, {1, 0.7f, 0.6f}, Color(0.8f, 0.6f, 0.1f, 1));
 }
 
 void RegisterItems() {

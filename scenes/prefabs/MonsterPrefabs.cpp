@@ -5,6 +5,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/storage/Resources.h"
 #include "gameplay/fighters/InteractMonsterRada.h"
+#include "scenes/prefabs/Look.h"
 
 namespace prefabs {
 namespace {
@@ -52,6 +53,9 @@ void BuildMonster(GameObject& root, eMonsterType type) {
 
     GameObject* model = Child(root, "Model");
     model->AddComponent<Animator>();
+    // Under the model, so that the controller's model scale grows the body it draws too.
+    look::AddBody(model->transform(), look::MonsterColor(type), std::min(kind.body.x, kind.body.z) * 0.5f, kind.body.y,
+                  "Body");
 
     // Sight on the layer rays ignore, so that it blocks neither aim nor line of fire.
     GameObject* sight = Child(root, "Sight", {0, 1, 0});

@@ -14,10 +14,13 @@
 #include "gameplay/fighters/RagdollController.h"
 #include "gameplay/fighters/WeaponController.h"
 #include "scenes/prefabs/BulletPrefab.h"
+#include "scenes/prefabs/Look.h"
 
 namespace prefabs {
 namespace {
 constexpr int kIgnoreRaycast = 2;
+constexpr float kBodyRadius = 0.4f;
+constexpr float kBodyHeight = 1.8f;
 constexpr float kAttackFieldRadius = 12.0f;
 const char* const kSkins[] = {"Soldier", "Ranger", "Medic", "Veteran", "Commando", "Ghost"};
 const WeaponType kWeapons[] = {WeaponType::Pistol, WeaponType::Shotgun, WeaponType::Rifle, WeaponType::Sniper,
@@ -29,8 +32,10 @@ GameObject* Child(GameObject& parent, const std::string& name, Vector3 local = {
     return go;
 }
 
-void BuildSkin(GameObject& root) {
+// A skin is the body the player wears: a capsule over the body collider in the skin's colour.
+void BuildSkin(GameObject& root, const std::string& skin) {
     root.AddComponent<Animator>();
+    look::AddBody(root.transform(), look::SkinColor(skin), kBodyRadius, kBodyHeight, "Body");
     GameObject* head = Child(root, "Head", {0, 1.7f, 0});
     auto* ragdoll = root.AddComponent<RagdollController>();
     ragdoll->headTransform = head->transform();
@@ -54,7 +59,7 @@ void BuildPlayer(GameObject& root) {
     body->SetMass(0.25f);
     body->SetFreezeRotation(true);
     // Only the body collider carries the player's tag.
-    auto* capsule = root.AddComponent<CapsuleCollider>(0.4f, 1.8f, 1, Vector3{0, 0.9f, 0});
+    auto* capsule = root.AddComponent<CapsuleCollider>(kBodyRadius, kBodyHeight, 1, Vector3{0, kBodyHeight / 2, 0});
     capsule->SetEnabled(false);
 
     GameObject* follow = Child(root, "CameraFollow", {0, 1.7f, 0});
@@ -90,7 +95,9 @@ void BuildPlayer(GameObject& root) {
 
 void RegisterPlayer() {
     RegisterBullets();
-    for (const char* skin : kSkins) Resources::RegisterTemplate(std::string("Skins/") + skin, BuildSkin);
+    for (const char* skin : kSkins)
+        Resources::RegisterTemplate(std::string("Skins/") + skin,
+                                    [name = std::string(skin)](GameObject& g) { BuildSkin(g, name); });
     Resources::RegisterTemplate(kPlayer, BuildPlayer);
 }
 }  // namespace prefabs

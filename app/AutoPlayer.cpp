@@ -29,6 +29,8 @@ constexpr float kTapInterval = 0.6f;
 constexpr float kTurnInterval = 0.15f;
 // The joystick is held on this pointer while the other one drags to turn.
 constexpr int kJoystickPointer = 1;
+// Monsters nearer than this are fought before anything else is gone for.
+constexpr float kThreatDistance = 9.0f;
 
 float Flat(const Vector3& a, const Vector3& b) { return Vector2::Distance({a.x, a.z}, {b.x, b.z}); }
 
@@ -87,7 +89,8 @@ bool AutoPlayer::Press(Button* button) {
     return true;
 }
 
-bool AutoPlayer::Target(Vector3& out) const {
+bool AutoPlayer::Target(Vector3& out, bool& monster) const {
+    monster = true;
     IngameManager* level = IngameManager::instance.get();
     PlayerController* player = level ? level->playerController.get() : nullptr;
     if (!player) return false;
@@ -97,6 +100,20 @@ bool AutoPlayer::Target(Vector3& out) const {
         if (!found || Flat(here, p) < Flat(here, out)) out = p;
         found = true;
     };
+    // A monster close by is dealt with first; the careless player does not look.
+    Vector3 nearest;
+    bool threat = false;
+    if (MonstersManager* monsters = level->monsterManager.get())
+        for (const auto& h : monsters->list)
+            if (MonsterController* m = h.get(); m && m->isActive && !m->isDead && m->gameObject()->activeInHierarchy()) {
+                const Vector3 p = m->transform()->position();
+                if (Flat(here, p) < kThreatDistance && (!threat || Flat(here, p) < Flat(here, nearest))) nearest = p;
+                threat = threat || Flat(here, p) < kThreatDistance;
+            }
+    if (threat && !careless_) {
+        out = nearest;
+        return true;
+    }
     MissionManager* mission = MissionManager::instance.get();
     const GameMode mode = level->CurrLevelConfig().gameMode;
     if (mission && mode == GameMode::CollectLetter)
@@ -105,7 +122,10 @@ bool AutoPlayer::Target(Vector3& out) const {
     if (mission && mode == GameMode::MysteryBox)
         for (const auto& b : mission->canOpenBoxes)
             if (b && b->gameObject()->activeInHierarchy() && !b->isPickup) consider(b->transform()->position());
-    if (found) return true;
+    if (found) {
+        monster = false;
+        return true;
+    }
     if (MonstersManager* monsters = level->monsterManager.get())
         for (const auto& h : monsters->list)
             if (MonsterController* m = h.get(); m && m->isActive && !m->isDead && m->gameObject()->activeInHierarchy())
@@ -130,13 +150,13 @@ void AutoPlayer::Fight() {
     if (Time::time() < nextTurn_) return;
     nextTurn_ = Time::time() + kTurnInterval;
     Vector3 target;
-    if (!Target(target)) {
+    bool monster = false;
+    if (!Target(target, monster)) {
         Walk(joystick, 0);
         return;
     }
     const Vector3 here = player->transform()->position();
     // Within reach of a monster the aim does the rest; letters and boxes are walked up to.
-    const bool monster = level->CurrLevelConfig().gameMode == GameMode::KillEnemy;
     const float reach = monster ? 5.0f : 0.6f;
     NavMeshPath path;
     Vector3 next = target;

@@ -28,8 +28,8 @@ private:
     // Taps the button's centre when it shows; true when a tap went out.
     bool Press(Button* button);
     void Fight();
-    // The point the level wants reached next, if any.
-    bool Target(Vector3& out) const;
+    // The point the level wants reached next, if any; monster tells whether it is a monster to face.
+    bool Target(Vector3& out, bool& monster) const;
     void Turn(float degrees);
     void Walk(Joystick* joystick, float forward);
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/AutoPlayer.h"
 #include "app/Options.h"
 #include "engine/core/Core.h"
 #include "engine/device/Screen.h"
@@ -123,6 +124,13 @@ int main(int argc, char** argv) {
 
     scenes::RegisterAll();
     if (!SceneManager::LoadScene(scenes::FirstScene())) return 1;
+    if (options->autoplay) {
+        // Kept across the scene loads; it plays through whatever the screens show.
+        GameObject* player = GameObject::Create("AutoPlayer");
+        Object::DontDestroyOnLoad(player);
+        player->AddComponent<AutoPlayer>()->Seed(options->seed);
+        Log::Info("shooter: the scripted player plays");
+    }
 
     int64_t limit = options->frames ? *options->frames : (headless ? kDefaultHeadlessFrames : -1);
     auto next = std::chrono::steady_clock::now();

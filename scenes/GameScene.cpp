@@ -15,6 +15,7 @@
 #include "game/flow/GameUIManager.h"
 #include "game/flow/LoadGameContent.h"
 #include "gameplay/fighters/PlayerController.h"
+#include "gameplay/hud/TouchPanelEventScript.h"
 #include "gameplay/hud/UIInGame.h"
 #include "gameplay/hud/UIInfo.h"
 #include "gameplay/level/HumanManager.h"
@@ -173,6 +174,12 @@ void BuildScreens(Screens& s) {
     canvasGo->AddComponent<UIAnimManager>();
     s.canvas = canvasGo->transform();
     Transform* c = s.canvas;
+
+    // The free part of the screen, lowest of all: drags there turn the player's character.
+    GameObject* touch = GameObject::CreateUI("TouchPanel", c);
+    Stretch(touch);
+    touch->AddComponent<Image>()->color = Color(0, 0, 0, 0);
+    touch->AddComponent<TouchPanelEventScript>();
 
     // The fight's controls sit lowest; the covers and notices over everything.
     GameObject* joystick = Widget("Joystick", c, {-300, -600}, {400, 400});

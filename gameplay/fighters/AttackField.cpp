@@ -58,7 +58,9 @@ void AttackField::FixedUpdate() {
     const Vector3 origin = from ? from->position() : transform()->position();
     const Vector3 direction = transform()->forward();
     CheckAttack(origin, direction);
-    CheckBox(origin, direction);
+    Vector3 boxOrigin = origin;
+    if (PlayerController* p = player.get()) boxOrigin.y = p->transform()->position().y + openBoxRayHeight;
+    CheckBox(boxOrigin, direction);
 }
 
 void AttackField::CheckAttack(const Vector3& origin, const Vector3& direction) {

@@ -1,7 +1,7 @@
 #pragma once
 // The player's aim, on the attack-range object. Every physics step of play it looks along its object's
 // forward: an enemy on the aim ray starts the player's attack, anything else (after a short delay) or
-// nothing cancels it; a shorter ray offers the nearest unopened mystery box in reach to the overlay, which
+// nothing cancels it; a shorter, lower ray offers the nearest unopened mystery box in reach to the overlay, which
 // asks for it to be opened. It also lists the enemies inside its trigger volume; the character drops a dead
 // enemy from it, which cancels the attack once none remain.
 #include <any>
@@ -25,6 +25,9 @@ public:
     int raycastIgnoreLayer = Physics::IgnoreRaycastLayer;
     std::string openBoxTag = "OpenAbleBox";
     float openBoxRange = 4;
+    // The box ray looks along the same forward at this height over the player's feet: the boxes stand on
+    // the floor, lower than the gun.
+    float openBoxRayHeight = 0.5f;
     Handle<OpenAbleBoxController> boxInRange;
     float lastTimeAttack = 0;
     std::vector<Handle<GameObject>> objInAttackField;

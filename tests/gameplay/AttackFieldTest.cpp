@@ -29,7 +29,7 @@ protected:
     }
     OpenAbleBoxController* Box(float z) {
         GameObject* go = ObjectPool::Spawn(Resources::LoadTemplate(prefabs::kOpenAbleBox));
-        go->transform()->SetPosition({0, 0.8f, z});
+        go->transform()->SetPosition({0, 0, z});  // on the floor, as the levels place them
         return go->GetComponent<OpenAbleBoxController>();
     }
     void Face(float yawDeg) {
@@ -115,6 +115,22 @@ TEST_F(Aim, TheNearestUnopenedBoxInReachIsOfferedAndWithdrawnOnceEach) {
     farBox->DoOpen();
     Face(0);
     EXPECT_EQ(Offers().size(), 4u);
+}
+
+// Boxes stand on the floor, lower than the gun: one right in front of the player, or a few steps away, is
+// offered to the open-box ring all the same, and not when the player looks away.
+TEST_F(Aim, ABoxOnTheFloorAheadIsOffered) {
+    for (float z : {0.95f, 3.0f}) {
+        SCOPED_TRACE(z);
+        GameObject* go = ObjectPool::Spawn(Resources::LoadTemplate(prefabs::kOpenAbleBox));
+        go->transform()->SetPosition({0, 0, z});
+        Frames(3);
+        EXPECT_EQ(field->boxInRange.get(), go->GetComponent<OpenAbleBoxController>());
+        Face(180);
+        EXPECT_FALSE(field->boxInRange.identity());
+        ObjectPool::Recycle(go);
+        Face(0);
+    }
 }
 
 TEST_F(Aim, NothingIsAimedAtOutsidePlay) {

@@ -1,0 +1,200 @@
+#include "app/AutoPlayer.h"
+
+#include <cmath>
+
+#include "engine/device/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/input/Joystick.h"
+#include "engine/navigation/NavMesh.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UI.h"
+#include "framework/GameStateManager.h"
+#include "gameplay/fighters/MonsterController.h"
+#include "gameplay/fighters/PlayerController.h"
+#include "gameplay/hud/TouchPanelEventScript.h"
+#include "gameplay/hud/UIInGame.h"
+#include "gameplay/level/IngameManager.h"
+#include "gameplay/level/MissionManager.h"
+#include "gameplay/level/MonstersManager.h"
+#include "gameplay/world/InputManager.h"
+#include "gameplay/world/InteractTextBlockController.h"
+#include "gameplay/world/OpenAbleBoxController.h"
+#include "ui/UIGameOver.h"
+#include "ui/UIMainScreen.h"
+#include "ui/UIRoleSelectScreen.h"
+
+namespace {
+// A person's pace: one tap at a time, a look around a few times a second.
+constexpr float kTapInterval = 0.6f;
+constexpr float kTurnInterval = 0.15f;
+// The joystick is held on this pointer while the other one drags to turn.
+constexpr int kJoystickPointer = 1;
+// Monsters nearer than this are fought before anything else is gone for.
+constexpr float kThreatDistance = 5.0f;
+
+float Flat(const Vector3& a, const Vector3& b) { return Vector2::Distance({a.x, a.z}, {b.x, b.z}); }
+
+bool Shows(const Component* c) { return c && c->gameObject()->activeInHierarchy(); }
+
+// A point of the touch panel that nothing covers, as a person would find one.
+bool FreePanelPoint(Vector2& out) {
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    for (Vector2 f : {Vector2(0.5f, 0.6f), Vector2(0.5f, 0.45f), Vector2(0.35f, 0.7f), Vector2(0.65f, 0.3f)}) {
+        const Vector2 p(w * f.x, h * f.y);
+        GameObject* hit = EventSystem::Raycast(p);
+        if (hit && EventSystem::GetEventHandler<TouchPanelEventScript>(hit)) {
+            out = p;
+            return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
+void AutoPlayer::Update() {
+    const GameState now = GameStateManager::CurrentState();
+    if (now != state_) {
+        if (now == GameState::Load) rolled_ = false;
+        // The finger comes off the joystick when the fight stops.
+        if (state_ == GameState::Play && walking_ != 0) {
+            if (InputManager* input = InputManager::instance.get(); input && input->movingJT)
+                if (auto* ring = dynamic_cast<RectTransform*>(input->movingJT->transform()))
+                    Input::InjectPointerUp(UI::ScreenPoint(ring), kJoystickPointer);
+            walking_ = 0;
+        }
+        state_ = now;
+    }
+    switch (now) {
+        case GameState::Main:
+            if (auto* role = Object::FindObjectOfType<UIRoleSelectScreen>(); role && Press(role->nothankBtn.get())) return;
+            if (auto* main = Object::FindObjectOfType<UIMainScreen>()) Press(main->playBtn.get());
+            return;
+        case GameState::Play: Fight(); return;
+        case GameState::GameOver:
+        case GameState::Complete:
+            if (auto* result = Object::FindObjectOfType<UIGameOver>();
+                result && !Press(result->nextBtn.get()))
+                Press(result->restartBtn.get());
+            return;
+        default: return;
+    }
+}
+
+bool AutoPlayer::Press(Button* button) {
+    if (!Shows(button) || Time::unscaledTime() < nextTap_) return false;
+    auto* rect = dynamic_cast<RectTransform*>(button->transform());
+    if (!rect) return false;
+    Input::InjectTap(UI::ScreenPoint(rect));
+    nextTap_ = Time::unscaledTime() + kTapInterval;
+    return true;
+}
+
+bool AutoPlayer::Target(Vector3& out, bool& monster) const {
+    monster = true;
+    IngameManager* level = IngameManager::instance.get();
+    PlayerController* player = level ? level->playerController.get() : nullptr;
+    if (!player) return false;
+    const Vector3 here = player->transform()->position();
+    bool found = false;
+    auto consider = [&](const Vector3& p) {
+        if (!found || Flat(here, p) < Flat(here, out)) out = p;
+        found = true;
+    };
+    // A monster close by is dealt with first; the careless player does not look.
+    Vector3 nearest;
+    bool threat = false;
+    if (MonstersManager* monsters = level->monsterManager.get())
+        for (const auto& h : monsters->list)
+            if (MonsterController* m = h.get(); m && m->isActive && !m->isDead && m->gameObject()->activeInHierarchy()) {
+                const Vector3 p = m->transform()->position();
+                if (Flat(here, p) < kThreatDistance && (!threat || Flat(here, p) < Flat(here, nearest))) nearest = p;
+                threat = threat || Flat(here, p) < kThreatDistance;
+            }
+    if (threat && !careless_) {
+        out = nearest;
+        return true;
+    }
+    MissionManager* mission = MissionManager::instance.get();
+    const GameMode mode = level->CurrLevelConfig().gameMode;
+    if (mission && mode == GameMode::CollectLetter)
+        for (const auto& b : mission->spawnedBlocks)
+            if (b && b->gameObject()->activeInHierarchy()) consider(b->transform()->position());
+    if (mission && mode == GameMode::MysteryBox)
+        for (const auto& b : mission->canOpenBoxes)
+            if (b && b->gameObject()->activeInHierarchy() && !b->isPickup) consider(b->transform()->position());
+    if (found) {
+        monster = false;
+        return true;
+    }
+    if (MonstersManager* monsters = level->monsterManager.get())
+        for (const auto& h : monsters->list)
+            if (MonsterController* m = h.get(); m && m->isActive && !m->isDead && m->gameObject()->activeInHierarchy())
+                consider(m->transform()->position());
+    return found;
+}
+
+void AutoPlayer::Fight() {
+    IngameManager* level = IngameManager::instance.get();
+    PlayerController* player = level ? level->playerController.get() : nullptr;
+    InputManager* input = InputManager::instance.get();
+    Joystick* joystick = input ? input->movingJT.get() : nullptr;
+    if (!player || !joystick) return;
+    if (!rolled_) {
+        careless_ = std::uniform_real_distribution<float>(0, 1)(rng_) < carelessChance;
+        rolled_ = true;
+        Log::Info(std::string("[AutoPlayer] plays this level ") + (careless_ ? "carelessly" : "carefully"));
+    }
+    if (!careless_ && player->bulletCartridge <= 0 && player->bulletMagazineLeft > 0 && !player->IsReloading)
+        if (auto* screen = Object::FindObjectOfType<UIInGame>()) Press(screen->reloadBulletButton.get());
+
+    if (Time::time() < nextTurn_) return;
+    nextTurn_ = Time::time() + kTurnInterval;
+    Vector3 target;
+    bool monster = false;
+    if (!Target(target, monster)) {
+        Walk(joystick, 0);
+        return;
+    }
+    const Vector3 here = player->transform()->position();
+    // Within reach of a monster the aim does the rest; letters and boxes are walked up to.
+    const float reach = monster ? 5.0f : 0.6f;
+    NavMeshPath path;
+    Vector3 next = target;
+    if (NavMesh::CalculatePath(here, target, NavMesh::AllAreas, path) && path.corners.size() > 1) next = path.corners[1];
+    Vector3 to = (Flat(here, target) <= reach ? target : next) - here;
+    to.y = 0;
+    if (to.sqrMagnitude() > 1e-6f) {
+        float want = Mathf::Atan2(to.x, to.z) * Mathf::Rad2Deg;
+        // Careless: its back to where it goes, walking backwards into the fight.
+        if (careless_) want += 180;
+        Turn(Mathf::DeltaAngle(player->transform()->eulerAngles().y, want));
+    }
+    const bool far = Flat(here, target) > reach;
+    Walk(joystick, far ? (careless_ ? -1.0f : 1.0f) : 0.0f);
+}
+
+void AutoPlayer::Turn(float degrees) {
+    IngameManager* level = IngameManager::instance.get();
+    PlayerController* player = level ? level->playerController.get() : nullptr;
+    Vector2 at;
+    if (!player || std::fabs(degrees) <= 2.0f || player->dragHorizontalSpeed <= 0 || !FreePanelPoint(at)) return;
+    // At most a quarter turn a drag, so the finger stays on the screen.
+    degrees = Mathf::Clamp(degrees, -90.0f, 90.0f);
+    const float pixels = degrees / player->dragHorizontalSpeed;
+    const float slack = EventSystem::pixelDragThreshold() + 1;
+    Input::InjectPointerDown(at);
+    Input::InjectPointerMove(at + Vector2(slack, 0));
+    Input::InjectPointerMove(at + Vector2(pixels, 0));
+    Input::InjectPointerUp(at + Vector2(pixels, 0));
+}
+
+void AutoPlayer::Walk(Joystick* joystick, float forward) {
+    if (forward == walking_) return;
+    auto* ring = dynamic_cast<RectTransform*>(joystick->transform());
+    if (!ring || !Shows(joystick)) return;
+    const Vector2 centre = UI::ScreenPoint(ring);
+    if (walking_ != 0) Input::InjectPointerUp(centre, kJoystickPointer);
+    // Pressed well inside the ring, straight ahead or behind: the reading is set at the press.
+    if (forward != 0) Input::InjectPointerDown(UI::ScreenPoint(ring, {0.5f, 0.5f + forward * 0.45f}), kJoystickPointer);
+    walking_ = forward;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The scripted player of --autoplay. It plays the way a person would, through the screen only: buttons are
+// pressed by tapping their screen points through the injected pointer (so what is hidden, covered or not
+// interactable cannot be pressed), the character is turned by a drag on the touch panel and walked with
+// the on-screen joystick, and the aim fires by itself at what it faces. It goes for the nearest monster,
+// letter or mystery box, as the level asks. Some levels, chosen by its own seeded generator, it plays
+// carelessly (its back to the monsters, never reloading), so that levels are lost as well as won.
+#include <cstdint>
+#include <random>
+
+#include "engine/core/Core.h"
+#include "framework/GameState.h"
+
+class Button;
+class Joystick;
+
+class AutoPlayer : public MonoBehaviour {
+public:
+    // Share of the levels played carelessly.
+    float carelessChance = 0.35f;
+
+    void Seed(uint32_t seed) { rng_.seed(seed); }
+
+protected:
+    void Update() override;
+
+private:
+    // Taps the button's centre when it shows; true when a tap went out.
+    bool Press(Button* button);
+    void Fight();
+    // The point the level wants reached next, if any; monster tells whether it is a monster to face.
+    bool Target(Vector3& out, bool& monster) const;
+    void Turn(float degrees);
+    void Walk(Joystick* joystick, float forward);
+
+    std::mt19937 rng_{1};
+    GameState state_ = GameState::None;
+    bool careless_ = false;
+    bool rolled_ = false;
+    float nextTap_ = 0;
+    float nextTurn_ = 0;
+    float walking_ = 0;
+};

@@ -35,6 +35,8 @@ first_play=$(grep -o 'total_play property: [0-9]*' "$dir/run2" | head -n 1 | gre
 [ "$first_play" -gt "$last_play" ] || fail "the play count went from $last_play back to $first_play"
 
 "$shooter" --headless --autoplay --frames 3000 --seed 1 --data-dir "$dir/copy" >"$dir/run3" 2>&1
-diff <(grep -v ' in [0-9]*ms$\|fetch time\|^/' "$dir/run2") <(grep -v ' in [0-9]*ms$\|fetch time\|^/' "$dir/run3") >/dev/null ||
+# Timings, wall-clock dates and the folder's own path are the only lines allowed to differ.
+same() { grep -v ' in [0-9]*ms$\|fetch time\|^/' "$1" | sed -E 's#[0-9]{2}/[0-9]{2}/[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}#<date>#g'; }
+diff <(same "$dir/run2") <(same "$dir/run3") >/dev/null ||
   fail "the same seed and data folder gave a different log"
 echo "autoplay_test: ok ($wins won, $losses lost)"

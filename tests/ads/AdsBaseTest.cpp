@@ -61,6 +61,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         Network::SetReachability(NetworkReachability::ViaLocalArea);
+        GameObject::Create("AdsManager")->AddComponent<AdsManager>();  // the status hub records only with a manager
         AdsManager::OnStateChanged() += [this](AdType t, AdEvent e, std::string p, std::string i) {
             hub.emplace_back(t, e, p, i);
         };

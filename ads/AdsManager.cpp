@@ -78,7 +78,7 @@ void AdsManager::Awake() {
     try {
         ads_detail::ManagerState& s = S();
         if (s.instance && s.instance.get() != this) {
-            LogWarning("[AdsManager] Destroy " + s.instance->gameObject()->name);
+            ::Log::Warning("[AdsManager] Destroy " + s.instance->gameObject()->name);
             Object::Destroy(gameObject());
             return;
         }

@@ -26,13 +26,6 @@ AppOpenState& State() {
     (void)hooked;
     return state;
 }
-
-std::string Trimmed(const std::string& s) {
-    const char* blanks = " \t\r\n";
-    size_t a = s.find_first_not_of(blanks);
-    if (a == std::string::npos) return {};
-    return s.substr(a, s.find_last_not_of(blanks) - a + 1);
-}
 }  // namespace
 
 AdmobAppOpen* AdmobAppOpen::instance() { return State().instance.get(); }
@@ -71,7 +64,7 @@ Routine AdmobAppOpen::DOInit(std::function<void()> completion) {
             Log::Info(std::string(TAG) + "Initialize: DONE " + status.text);
             const AdsSettings& settings = AdsManager::Settings();
             const AdUnitId& ids = AdsOnApplePlatform() ? settings.ADMOB_iOS : settings.ADMOB_Android;
-            s.adUnitId = Trimmed(AdsOnApplePlatform() ? ids.openIOSUnitId : ids.openAndroidUnitIdTier1);
+            s.adUnitId = AdsTrimmed(AdsOnApplePlatform() ? ids.openIOSUnitId : ids.openAndroidUnitIdTier1);
             Log::Info(std::string(TAG) + "AppOpenLoad: " + AdsMaskedId(s.adUnitId) +
                       " TestForceBackup: " + (AdsManager::TestForceBackup() ? "True" : "False"));
             s.isInit = true;

@@ -34,14 +34,6 @@ constexpr int kNoInternet = 520;
 
 const char* Bool(bool b) { return b ? "True" : "False"; }
 
-std::string Trimmed(const std::string& s) {
-    const char* blanks = " \t\r\n";
-    size_t a = s.find_first_not_of(blanks);
-    if (a == std::string::npos) return {};
-    size_t b = s.find_last_not_of(blanks);
-    return s.substr(a, b - a + 1);
-}
-
 AdNetworkError FromSdk(const sdk::MedError& e) { return {e.code, e.description}; }
 std::string ErrorText(const AdNetworkError& e) { return sdk::MedError{e.code, e.description}.toString(); }
 
@@ -84,7 +76,7 @@ void IronHelper::Init(bool debug) {
     }
     try {
         const AdsSettings& settings = AdsManager::Settings();
-        State().appKey = Trimmed(settings.IronAppKey());
+        State().appKey = AdsTrimmed(settings.IronAppKey());
         Static().interReloadMax = settings.autoReLoadMax;
         Static().rewardReloadMax = settings.autoReLoadMax;
         sdk::IMediationSdk& service = Service();

@@ -15,6 +15,7 @@
 #include "ads/AdsManager.h"
 #include "ads/AdsSettings.h"
 #include "ads/IronHelper.h"
+#include "tests/ads/AdRecorder.h"
 #include "engine/device/Network.h"
 #include "engine/sdk/Sdk.h"
 #include "engine/storage/Resources.h"
@@ -27,10 +28,8 @@
 // The mediation service's app key in these tests; it must never reach the log.
 inline constexpr const char* kSecretAppKey = "SIM-APP-KEY-7f3a9";
 
-class AdsWorld : public GameTest {
+class AdsWorld : public GameTest, public AdRecorder {
 protected:
-    using Hub = std::tuple<AdType, AdEvent, std::string, std::string>;
-    using Outcome = std::pair<AdEvent, AdType>;
 
     void SetUp() override {
         GameTest::SetUp();
@@ -54,9 +53,7 @@ protected:
             go.AddComponent<IronHelper>();
             go.AddComponent<AdmobAppOpen>();
         });
-        AdsManager::OnStateChanged() += [this](AdType t, AdEvent e, std::string p, std::string i) {
-            hub.emplace_back(t, e, p, i);
-        };
+        ListenToHub();
     }
     void TearDown() override {
         AdsSettings::SetInstance(nullptr);
@@ -83,15 +80,6 @@ protected:
     // Steps until the show script has played out and a late reward's wait is over.
     static void PlayOut() { Engine::StepSeconds(2.0f); }
 
-    AdResultCallback Recording() {
-        return [this](AdEvent e, AdType t) { heard.emplace_back(e, t); };
-    }
-    std::vector<AdEvent> HubStatuses(AdType type) const {
-        std::vector<AdEvent> out;
-        for (const Hub& h : hub)
-            if (std::get<0>(h) == type) out.push_back(std::get<1>(h));
-        return out;
-    }
     static int EventCount(const std::string& name) {
         int n = 0;
         for (const std::string& e : sdk::AnalyticsSim().eventNames()) n += e == name;
@@ -102,31 +90,12 @@ protected:
 
     std::shared_ptr<AdsSettings> settings;
     UIToast* toast = nullptr;
-    std::vector<Hub> hub;
-    std::vector<Outcome> heard;
 
 private:
+    // The toast with only its text: enough to read what the player is told.
     void MakeToast() {
-        GameObject* root = GameObject::CreateUI("Canvas");
-        root->AddComponent<Canvas>();
-        GameObject* go = GameObject::CreateUI("UIToast", root->transform());
-        go->SetActive(false);
+        GameObject* go = GameObject::CreateUI("UIToast");
         toast = go->AddComponent<UIToast>();
-        GameObject* blocker = GameObject::CreateUI("Blocker", go->transform());
-        blocker->AddComponent<InputBlocker>();
-        GameObject* marker = GameObject::CreateUI("StartPos", go->transform());
-        GameObject* panel = GameObject::CreateUI("Content", go->transform());
-        GameObject* text = GameObject::CreateUI("Message", panel->transform());
-        GameObject* icon = GameObject::CreateUI("Icon", panel->transform());
-        GameObject* close = GameObject::CreateUI("Close", panel->transform());
-        close->AddComponent<Image>();
-        toast->contentTransform = static_cast<RectTransform*>(panel->transform());
-        toast->contentStartPos = static_cast<RectTransform*>(marker->transform());
-        toast->contents = panel->AddComponent<CanvasGroup>();
-        toast->message = text->AddComponent<Text>();
-        toast->iconImage = icon->AddComponent<Image>();
-        toast->closeButton = close->AddComponent<Button>();
-        toast->deActive = blocker;
-        go->SetActive(true);
+        toast->message = GameObject::CreateUI("Message", go->transform())->AddComponent<Text>();
     }
 };

@@ -13,6 +13,7 @@
 #include "framework/SceneRaster.h"
 #include "engine/sdk/SdkSettings.h"
 #include "engine/storage/Files.h"
+#include "game/data/DataManager.h"
 #include "scenes/Scenes.h"
 #ifdef SHOOTER_HAS_FRONTEND
 #include <SDL.h>
@@ -45,9 +46,22 @@ void WriteScreenshot(const std::string& path) {
     }
     if (image && PngFile::Write(path, *image)) Log::Info("shooter: screenshot written to " + path);
 }
+
+// A save file that could not be written at quit.
+constexpr int kExitSaveFailed = 3;
+
+// A stop before the player's record is loaded has nothing to save; one after it ends through the quit
+// path, which saves the record.
+void SayStoppedBeforeLoad() {
+    Log::Info("shooter: stopped by a signal before the player's record was loaded; nothing was saved");
+}
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First of all, so that a stop at any moment of the start-up is noticed rather than fatal.
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
     std::string error;
     auto options = ParseOptions(argc, argv, error);
     if (!options) {
@@ -84,8 +98,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    if (stopSignal) {
+        SayStoppedBeforeLoad();
+        return 0;
+    }
 
 #ifdef SHOOTER_HAS_FRONTEND
     // The window: events at the start of each frame, drawing at its end. Without one the same game runs
@@ -119,9 +135,15 @@ int main(int argc, char** argv) {
         }
     }
     if (!options->screenshot.empty()) WriteScreenshot(options->screenshot);
+    if (stopSignal && !DataManager::IsLoaded()) SayStoppedBeforeLoad();
     Engine::Shutdown();
 #ifdef SHOOTER_HAS_FRONTEND
     Frontend::Close();
 #endif
+    // The log has the details; the status and one line on stderr tell a script that progress was lost.
+    if (const std::string& failed = DataManager::QuitSaveError(); !failed.empty()) {
+        std::fprintf(stderr, "shooter: the save file could not be written at quit: %s\n", failed.c_str());
+        return kExitSaveFailed;
+    }
     return Application::exitCode();
 }

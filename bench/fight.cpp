@@ -26,6 +26,21 @@
 #include "gameplay/world/InputManager.h"
 #include "gameplay/world/InteractWeaponItemDatum.h"
 #include "scenes/prefabs/BulletPrefab.h"
+#include "game/flow/GameCoreManager.h"
+#include "game/flow/LoadGameContent.h"
+#include "gameplay/fighters/HumanController.h"
+#include "gameplay/level/HumanManager.h"
+#include "gameplay/level/IngameManager.h"
+#include "gameplay/level/MapController.h"
+#include "gameplay/level/MissionManager.h"
+#include "gameplay/level/MonstersManager.h"
+#include "gameplay/world/ItemDropManager.h"
+#include "scenes/MapBuilder.h"
+#include "scenes/MapHooks.h"
+#include "scenes/prefabs/HumanBotPrefab.h"
+#include "scenes/prefabs/ItemPrefabs.h"
+#include "scenes/prefabs/MissionPrefabs.h"
+#include "scenes/prefabs/MonsterPrefabs.h"
 #include "scenes/prefabs/PlayerPrefab.h"
 
 namespace {
@@ -169,6 +184,108 @@ void BM_FightFrame(benchmark::State& state) {
     Engine::Reset();
 }
 BENCHMARK(BM_FightFrame)->Unit(benchmark::kMicrosecond);
+
+// A whole level as the game builds it: the corridors map loaded through content loading beside the game
+// scene, its mesh baked, 20 monsters and 4 allies from their templates in their own states, pickups on the
+// map, and 50 bullets in flight.
+PlayerController* BuildLevel() {
+    Engine::Reset();
+    Log::SetConsoleMinimum(LogLevel::Error);
+    Random::InitState(3);
+    GameAssets::Shipped().AssignTo(*GameObject::Create("DataManager")->AddComponent<DataManager>());
+    GameObject::Create("GameStateManager")->AddComponent<GameStateManager>();
+    GameObject::Create("GameCoreManager")->AddComponent<GameCoreManager>();
+    GameObject::Create("LoadGameContent")->AddComponent<LoadGameContent>();
+    GameObject* canvas = GameObject::CreateUI("Canvas");
+    canvas->AddComponent<Canvas>();
+    GameObject::Create("InputManager")->AddComponent<InputManager>()->movingJT =
+        GameObject::CreateUI("Joystick", canvas->transform())->AddComponent<Joystick>();
+    prefabs::RegisterPlayer();
+    prefabs::RegisterMonsters();
+    prefabs::RegisterHumanBots();
+    prefabs::RegisterItems();
+    prefabs::RegisterMissionTemplates();
+    scenes::WireMapHooks();
+    MapBuilder::RegisterMaps(*DataManager::LevelConfigAsset(), DataManager::WeapAsset());
+    SceneManager::RegisterScene("Stage 0", [](Scene&) {});
+
+    auto* player = Object::Instantiate(Resources::LoadTemplate(prefabs::kPlayer))->GetComponent<PlayerController>();
+    GameObject* root = GameObject::Create("IngameManager");
+    auto* level = root->AddComponent<IngameManager>();
+    auto* monsters = GameObject::Create("MonstersManager", root->transform())->AddComponent<MonstersManager>();
+    for (int k = 0; k < 8; ++k)
+        if (GameObject* t = Resources::LoadTemplate(prefabs::MonsterPath(static_cast<eMonsterType>(k))))
+            monsters->monsterTemplates.emplace_back(t);
+    auto* humans = GameObject::Create("HumanManager", root->transform())->AddComponent<HumanManager>();
+    humans->humanTemplates.emplace_back(Resources::LoadTemplate(prefabs::kHumanBot));
+    level->playerController = player;
+    level->monsterManager = monsters;
+    level->humanManager = humans;
+    level->itemDropManager = prefabs::CreateItemDropManager(root->transform())->GetComponent<ItemDropManager>();
+    level->missionManager = prefabs::CreateMissionManager(root->transform())->GetComponent<MissionManager>();
+
+    // The corridors' kill level, sized for the benchmark: ten monsters at once on its ten points, four allies.
+    Engine::Step();  // the record loads before the first frame
+    if (!DataManager::UserData() || !DataManager::LevelConfigAsset()) return nullptr;
+    LevelConfig& record = DataManager::LevelConfigAsset()->levelConfigs.at(1);
+    record.totalMonsterCount = 1000;
+    record.limitMonsterExist = 10;
+    record.limitHumanExist = 5;
+    DataManager::UserData()->level = 1;
+    DataManager::UserData()->hpLevel = 1000;
+    GameStateManager::Main(true);
+    GameStateManager::Load();
+    bool loaded = false;
+    LoadGameContent::PrepairDataToPlay(0, [&loaded] { loaded = true; });
+    Engine::StepUntil([&loaded] { return loaded; }, 600);
+    if (!level->currMap) return nullptr;
+    GameStateManager::Main(true);
+    GameStateManager::Ready(false);
+    Engine::StepFrames(10);
+    level->StartCoroutine(level->ActiveAllToStart());
+    // Ten more, awake, at the level's points: 20 in all.
+    auto points = MapController::Transforms(level->currMap->AllMisionPoint());
+    for (int i = 0; i < 10; ++i) monsters->SpawnNext(points[static_cast<size_t>(i) % points.size()]->position(), 0.1f, false);
+    Engine::StepFrames(240);  // everyone awake and out of the start wait
+    for (const auto& m : monsters->list)
+        if (MonsterController* c = m.get()) {
+            c->maxHealth = 1 << 30;
+            c->SetHealth(c->maxHealth);
+        }
+    bulletTemplate = Resources::LoadTemplate(prefabs::kBulletTemplate);
+    ObjectPool::CreatePool(bulletTemplate, kBullets + 20);
+    TopUpBullets(player->gameObject());
+    Engine::StepFrames(30);
+    return player;
+}
+
+void BM_LevelFrame(benchmark::State& state) {
+    JoinTimers();
+    PlayerController* player = BuildLevel();
+    if (!player) {
+        state.SkipWithError("the level could not be built");
+        return;
+    }
+    physicsTime.seconds = navigationTime.seconds = 0;
+    int64_t frames = 0;
+    for (auto _ : state) {
+        TopUpBullets(player->gameObject());
+        Engine::Step();
+        ++frames;
+    }
+    const double n = static_cast<double>(frames);
+    state.counters["physics_us"] = 1e6 * physicsTime.seconds / n;
+    state.counters["navigation_us"] = 1e6 * navigationTime.seconds / n;
+    state.counters["phys_plus_nav_us"] = 1e6 * (physicsTime.seconds + navigationTime.seconds) / n;
+    int monsters = 0, allies = 0;
+    for (MonsterController* m : Object::FindObjectsOfType<MonsterController>()) monsters += !m->isDead;
+    for (HumanController* h : Object::FindObjectsOfType<HumanController>()) allies += !h->isDead;
+    state.counters["monsters"] = monsters;
+    state.counters["allies"] = allies;
+    state.counters["bullets"] = ObjectPool::CountSpawned(bulletTemplate);
+    Engine::Reset();
+}
+BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -1,4 +1,5 @@
 // Saving and loading a full player record (30 skins, 30 cards): in memory and through the save-file service.
+// Each figure is printed with the bytes per second it stands for.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -58,6 +59,7 @@ void FileDataSave(benchmark::State& state) {
     DataFolder folder;
     GameData game = nrbf_test::MakeFullGame(30, 30);
     for (auto _ : state) benchmark::DoNotOptimize(FileData::Save<GameData>("GameData", game));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * nrbf::Serialize(game)->size()));
 }
 BENCHMARK(FileDataSave)->Unit(benchmark::kMicrosecond);
 
@@ -69,6 +71,7 @@ void FileDataLoad(benchmark::State& state) {
         if (!game) state.SkipWithError("load failed");
         benchmark::DoNotOptimize(game);
     }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * nrbf::Serialize(nrbf_test::MakeFullGame(30, 30))->size()));
 }
 BENCHMARK(FileDataLoad)->Unit(benchmark::kMicrosecond);
 

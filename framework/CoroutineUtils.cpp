@@ -3,8 +3,8 @@
 Routine CoroutineUtils::Try(Routine routine) { co_await std::move(routine); }
 
 Routine CoroutineUtils::RunThrowingIterator(Routine routine, Completion done) {
-    co_await std::move(routine);
-    if (done) done(nullptr);
+    std::exception_ptr error = co_await std::move(routine);
+    if (done) done(error);
 }
 
 Coroutine CoroutineUtils::StartThrowingCoroutine(MonoBehaviour* owner, Routine routine, Completion done) {

@@ -12,8 +12,8 @@ public:
 
     // Runs the routine; its error is logged and the wrapper ends quietly.
     static Routine Try(Routine routine);
-    // Runs the routine, then calls done. The scheduler keeps a failed step's error to itself (it logs
-    // it), so done is called with no error once the routine is over, whichever way it ended.
+    // Runs the routine, then calls done with the error that ended it, or with none. The scheduler logs
+    // that error as well.
     static Routine RunThrowingIterator(Routine routine, Completion done);
     static Coroutine StartThrowingCoroutine(MonoBehaviour* owner, Routine routine, Completion done);
 };

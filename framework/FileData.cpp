@@ -111,14 +111,11 @@ std::optional<std::string> FileData::KeepAside(const std::string& fileName) {
     if (!CheckName(fileName, "KeepAside")) return std::nullopt;
     std::string path = PathOf(fileName);
     if (!Files::Exists(path)) return std::nullopt;
-    std::string kept = path + ".corrupt-" + DateTime::Now().ToString("yyyyMMddHHmmss");
-    // Two in one second: number the later ones.
-    std::string target = kept;
-    for (int n = 2; Files::Exists(target) && n < 1000; ++n) target = kept + "-" + std::to_string(n);
-    if (Files::Exists(target) || !Files::Rename(path, target)) {
+    std::optional<std::string> target = Files::KeepAside(path);
+    if (!target) {
         Log::Error("[FileData] Could not keep the unreadable " + path + " aside: " + Files::LastError());
         return std::nullopt;
     }
-    Log::Error("[FileData] " + fileName + " could not be read; kept as " + target);
+    Log::Error("[FileData] " + fileName + " could not be read; kept as " + *target);
     return target;
 }

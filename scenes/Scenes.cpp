@@ -3,13 +3,19 @@
 #include "engine/core/Core.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameAssets.h"
+#include "scenes/GameScene.h"
 #include "scenes/MapBuilder.h"
+#include "scenes/MapHooks.h"
 
 namespace scenes {
 namespace {
 class SplashStarted : public MonoBehaviour {
 public:
-    void Start() override { Log::Info("[Splash] started"); }
+    // The start-up work of the ad layer comes here; for now the game scene opens at once.
+    void Start() override {
+        Log::Info("[Splash] started");
+        SceneManager::LoadScene(kGameScene);
+    }
 };
 }  // namespace
 
@@ -20,6 +26,9 @@ void RegisterAll() {
         auto* data = GameObject::Create("DataManager")->AddComponent<DataManager>();
         GameAssets::Shipped().AssignTo(*data);
     });
+    SceneManager::RegisterScene(kGameScene, [](Scene&) { BuildGameScene(); });
+    SceneManager::RegisterScene(kStageScene, [](Scene&) { BuildStageScene(); });
+    WireMapHooks();
     // The level maps, each under its own name; levels that cannot be played on theirs leave the list here.
     const GameAssets& shipped = GameAssets::Shipped();
     if (shipped.levels) MapBuilder::RegisterMaps(*shipped.levels, shipped.weapons.get());

@@ -31,21 +31,24 @@ void MonoBehaviour::EngineDisable() { OnDisable(); }
 void MonoBehaviour::EngineDestroy() { OnDestroy(); }
 
 Coroutine MonoBehaviour::StartCoroutine(Routine routine) {
+    return Coroutine(World::Get().StartRoutine(this, std::move(routine)));
+}
+
+std::shared_ptr<RoutineRec> World::StartRoutine(MonoBehaviour* b, Routine routine) {
     if (!routine) return {};
-    if (!gameObject() || !gameObject()->activeInHierarchy() || !IsAlive()) {
-        Log::Warning("Coroutine couldn't be started because the the game object '" + GetName() + "' is inactive!");
+    if (!b->gameObject() || !b->gameObject()->activeInHierarchy() || !b->IsAlive()) {
+        Log::Warning("Coroutine couldn't be started because the the game object '" + b->GetName() + "' is inactive!");
         return {};
     }
     auto rec = std::make_shared<RoutineRec>();
     rec->handle = routine.release();
     rec->handle.promise().rec = rec.get();
-    rec->owner = this;
-    rec->ownerLife = life();
-    routines_.push_back(rec);
-    auto& w = World::Get();
-    w.routines.push_back(rec);
-    w.Resume(rec);
-    return Coroutine(rec);
+    rec->owner = b;
+    rec->ownerLife = b->life();
+    b->routines_.push_back(rec);
+    routines.push_back(rec);
+    Resume(rec);
+    return rec;
 }
 
 void MonoBehaviour::StopCoroutine(const Coroutine& c) {
@@ -78,7 +81,7 @@ namespace {
 Routine::Awaiter Suspend(RoutineRec* rec, WaitKind kind) {
     rec->wait = kind;
     rec->frame = Time::frameCount();
-    return {false};
+    return {false, nullptr};
 }
 }  // namespace
 
@@ -103,18 +106,26 @@ Routine::Awaiter Routine::promise_type::await_transform(WaitWhile w) {
     rec->predicate = std::move(w.predicate);
     return Suspend(rec, WaitKind::While);
 }
+std::exception_ptr Routine::Awaiter::await_resume() const noexcept { return awaited ? awaited->error : nullptr; }
+
+namespace {
+Routine::Awaiter WaitFor(RoutineRec* rec, std::shared_ptr<RoutineRec> awaited) {
+    if (!awaited || awaited->finished) return {true, std::move(awaited)};
+    rec->awaited = awaited;
+    Routine::Awaiter a = Suspend(rec, WaitKind::Routine);
+    a.awaited = std::move(awaited);
+    return a;
+}
+}  // namespace
+
 Routine::Awaiter Routine::promise_type::await_transform(Routine r) {
-    if (!rec->owner || !rec->ownerLife->alive) return {true};
-    Coroutine c = rec->owner->StartCoroutine(std::move(r));
-    return await_transform(c);
+    if (!rec->owner || !rec->ownerLife->alive) return {true, nullptr};
+    // Held here, not through a handle: a nested routine that fails in its first step is over at once.
+    return WaitFor(rec, World::Get().StartRoutine(rec->owner, std::move(r)));
 }
-Routine::Awaiter Routine::promise_type::await_transform(Coroutine c) {
-    if (!c.running()) return {true};
-    rec->awaited = c.rec();
-    return Suspend(rec, WaitKind::Routine);
-}
+Routine::Awaiter Routine::promise_type::await_transform(Coroutine c) { return WaitFor(rec, c.rec().lock()); }
 Routine::Awaiter Routine::promise_type::await_transform(std::shared_ptr<AsyncOperation> op) {
-    if (!op || op->isDone()) return {true};
+    if (!op || op->isDone()) return {true, nullptr};
     rec->op = std::move(op);
     return Suspend(rec, WaitKind::Async);
 }

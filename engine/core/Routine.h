@@ -55,11 +55,14 @@ public:
     struct promise_type;
     using handle_type = std::coroutine_handle<promise_type>;
 
+    // Waiting on another routine yields its error once it is over: `std::exception_ptr e = co_await r;`
+    // (null when it ended normally or was stopped). The error is logged where it happened all the same.
     struct Awaiter {
         bool ready = false;
+        std::shared_ptr<engine::detail::RoutineRec> awaited;  // kept until the waiter reads its outcome
         bool await_ready() const noexcept { return ready; }
         void await_suspend(std::coroutine_handle<>) noexcept {}
-        void await_resume() const noexcept {}
+        std::exception_ptr await_resume() const noexcept;
     };
 
     struct promise_type {

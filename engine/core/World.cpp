@@ -257,6 +257,7 @@ void World::Resume(const std::shared_ptr<RoutineRec>& r) {
     r->running = false;
     if (r->handle.done()) {
         if (auto err = r->handle.promise().error) {
+            r->error = err;
             try {
                 std::rethrow_exception(err);
             } catch (const std::exception& e) {

@@ -24,6 +24,7 @@ struct RoutineRec {
     std::shared_ptr<AsyncOperation> op;
     bool running = false;
     bool finished = false;
+    std::exception_ptr error;  // the step's error that ended it, for whoever waits on it
 
     ~RoutineRec();
     void DestroyFrame();
@@ -97,6 +98,8 @@ struct World {
     // Routines.
     void ResumeRoutines(WaitKind phase);
     void Resume(const std::shared_ptr<RoutineRec>& r);
+    // Starts a routine on b and runs it to its first wait; the record outlives the routine while held.
+    std::shared_ptr<RoutineRec> StartRoutine(MonoBehaviour* b, Routine routine);
     void StopRoutinesOf(MonoBehaviour* b);
 
     // Object and operation making, for the engine's own files.

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/storage/DateTime.h"
 
 namespace fs = std::filesystem;
 
@@ -196,3 +197,15 @@ bool Files::EnsureDirectory(const std::string& dir) {
 }
 
 std::string Files::LastError() { return lastError; }
+
+std::optional<std::string> Files::KeepAside(const std::string& path) {
+    const std::string kept = path + ".corrupt-" + DateTime::Now().ToString("yyyyMMddHHmmss");
+    std::string target = kept;
+    for (int n = 2; Exists(target) && n < 1000; ++n) target = kept + "-" + std::to_string(n);
+    if (Exists(target)) {
+        lastError = "too many kept copies of " + path;
+        return std::nullopt;
+    }
+    if (!Rename(path, target)) return std::nullopt;
+    return target;
+}

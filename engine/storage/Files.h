@@ -27,6 +27,9 @@ public:
     static bool WriteAtomic(const std::string& path, std::string_view bytes);
     static bool Delete(const std::string& path);
     static bool Rename(const std::string& from, const std::string& to);
+    // Renames an unreadable file to "<path>.corrupt-<yyyyMMddHHmmss>", numbered "-2", "-3"... after a copy
+    // already kept that second, so that no kept copy is overwritten. The new path, or nothing (LastError).
+    static std::optional<std::string> KeepAside(const std::string& path);
     static bool EnsureDirectory(const std::string& dir);
     static std::string LastError();
 };

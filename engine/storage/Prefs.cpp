@@ -2,11 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <mutex>
+#include <system_error>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/storage/DateTime.h"
 #include "engine/storage/Files.h"
 
 using nlohmann::json;
@@ -35,20 +36,35 @@ PrefState& S() {
     return s;
 }
 
+// Settings under fixed keys fill a few kilobytes; a file far larger is not ours and is not read.
+constexpr std::uintmax_t MaxFileBytes = 1u << 20;
+
+// Keeps the unreadable file for inspection instead of overwriting it on the next save.
+void KeepAside(const std::string& path, const std::string& why) {
+    if (auto kept = Files::KeepAside(path))
+        Log::Error("[Prefs] " + why + ", kept as " + *kept + "; starting with defaults");
+    else
+        Log::Error("[Prefs] " + why + " and could not be kept aside (" + Files::LastError() + "); starting with defaults");
+}
+
 void Load(PrefState& s) {
     if (s.loaded) return;
     s.loaded = true;
     s.values = json::object();
     std::string path = Prefs::FilePath();
     if (!Files::Exists(path)) return;
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (!ec && size > MaxFileBytes) {
+        KeepAside(path, "preferences file too large (" + std::to_string(size) + " bytes, at most " +
+                            std::to_string(MaxFileBytes) + ")");
+        return;
+    }
     auto text = Files::ReadAll(path);
     json parsed;
     if (text) parsed = json::parse(*text, nullptr, false);
     if (!text || parsed.is_discarded() || !parsed.is_object()) {
-        // Keep the unreadable file for inspection instead of overwriting it on the next save.
-        std::string aside = path + ".corrupt-" + DateTime::Now().ToString("yyyyMMddHHmmss");
-        Files::Rename(path, aside);
-        Log::Error("[Prefs] unreadable preferences file, kept as " + aside + "; starting with defaults");
+        KeepAside(path, "unreadable preferences file");
         return;
     }
     for (auto& [key, entry] : parsed.items()) {

@@ -44,6 +44,7 @@ void DataManager::Hook() {
             runtimeSkins_.reset();
             runtimeInteracts_.reset();
             isLoaded_ = false;
+            quitSaveError_.clear();
             IsFirstTime = false;
             currPlayerWeapon = WeaponType::None;
             OnLoaded.Clear();
@@ -70,7 +71,7 @@ void DataManager::OnApplicationPause(bool paused) {
 }
 
 void DataManager::OnApplicationQuit() {
-    if (saveOnQuit) Save(true);
+    if (saveOnQuit) quitSaveError_ = SaveReporting(true);
 }
 
 void DataManager::OnDestroy() {
@@ -184,17 +185,22 @@ Routine DataManager::DoLoad() {
     if (runtimeSkins_) runtimeSkins_->SetChanged(runtimeSkins_->Current());
 }
 
-void DataManager::Save(bool saveCloud) {
-    if (!instance_ || !gameData_ || !gameData_->user) return;
+void DataManager::Save(bool saveCloud) { SaveReporting(saveCloud); }
+
+std::string DataManager::SaveReporting(bool saveCloud) {
+    if (!instance_ || !gameData_ || !gameData_->user) return {};
     const Clock::time_point start = Clock::now();
     gameData_->skins = runtimeSkins_ ? runtimeSkins_->itemSaveList() : std::vector<std::shared_ptr<SaveData>>{};
     gameData_->interacts =
         runtimeInteracts_ ? runtimeInteracts_->itemSaveList() : std::vector<std::shared_ptr<SaveData>>{};
     Prefs::Save();
     Log::Info("ConvertData in " + MillisecondsSince(start));
-    FileData::Save(kSaveFile, *gameData_);
+    std::string failure;
+    if (!FileData::Save(kSaveFile, *gameData_, [&](const std::string& why) { failure = why; }) && failure.empty())
+        failure = "unknown error";
     Log::Info("SaveData in " + MillisecondsSince(start));
     if (saveCloud) Log::Info("Save cloud is not implement!");
+    return failure;
 }
 
 void DataManager::Reset() {

@@ -41,6 +41,8 @@ public:
     static inline WeaponType currPlayerWeapon = WeaponType::None;
 
     static bool IsLoaded() { return isLoaded_; }
+    // Why the save at quit failed; empty when it was written or not attempted.
+    static const std::string& QuitSaveError() { return quitSaveError_; }
     static GameData* gameData() { return gameData_.get(); }
     // None before the first load.
     static ::UserData* UserData();
@@ -83,6 +85,9 @@ private:
     static inline std::shared_ptr<::SkinsAsset> runtimeSkins_;
     static inline std::shared_ptr<::InteractsAsset> runtimeInteracts_;
     static inline bool isLoaded_ = false;
+    static inline std::string quitSaveError_;
+    // Saves as Save does; the reason the save file was not written, or nothing.
+    static std::string SaveReporting(bool saveCloud);
 };
 
 // Shortcuts to the record; nothing calls them.

@@ -18,6 +18,7 @@
 namespace prefabs {
 namespace {
 constexpr int kIgnoreRaycast = 2;
+constexpr float kAttackFieldRadius = 12.0f;
 const char* const kSkins[] = {"Soldier", "Ranger", "Medic", "Veteran", "Commando", "Ghost"};
 const WeaponType kWeapons[] = {WeaponType::Pistol, WeaponType::Shotgun, WeaponType::Rifle, WeaponType::Sniper,
                                WeaponType::Gatling};
@@ -62,6 +63,8 @@ void BuildPlayer(GameObject& root) {
 
     GameObject* range = Child(root, "AttackRange", {0, 1.3f, 0});
     range->layer = kIgnoreRaycast;
+    // Enemies inside this volume are the ones the aim keeps a list of.
+    range->AddComponent<SphereCollider>(kAttackFieldRadius)->SetIsTrigger(true);
     auto* field = range->AddComponent<AttackField>();
     GameObject* aim = Child(*range, "AimPoint", {0, 0, 20});
 

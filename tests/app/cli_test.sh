@@ -17,4 +17,44 @@ grep -q 'mediation.rewarded.load' "$dir/out" || fail "the refusal does not say w
 
 "$shooter" --frames nope >"$dir/out" 2>&1
 [ $? -eq 2 ] || fail "a bad option did not exit with 2"
+
+# A stop during the start-up: the settings file is a pipe the program waits on, so the signal comes after
+# the program started and before the player's record is loaded. It is said so, and nothing is saved.
+mkfifo "$dir/settings"
+"$shooter" --headless --frames 100 --seed 1 --data-dir "$dir/early" --sdk-settings "$dir/settings" >"$dir/out" 2>&1 &
+pid=$!
+exec 3>"$dir/settings"  # returns once the program has opened the pipe
+kill -TERM "$pid"
+echo '{}' >&3
+exec 3>&-
+wait "$pid"
+status=$?
+[ $status -eq 0 ] || fail "a stop during the start-up ended with status $status: $(cat "$dir/out")"
+grep -q "before the player's record was loaded; nothing was saved" "$dir/out" ||
+  fail "a stop before the record was loaded was not reported: $(cat "$dir/out")"
+[ ! -e "$dir/early/GameData.gd" ] || fail "a stop before the record was loaded wrote a save file"
+
+# A stop once the record is loaded always saves it.
+"$shooter" --headless --frames 100000000 --seed 1 --data-dir "$dir/late" >"$dir/out" 2>&1 &
+pid=$!
+for _ in $(seq 300); do
+  grep -qE '^(Create|Load)Data in ' "$dir/out" && break
+  sleep 0.1
+done
+kill -INT "$pid"
+wait "$pid"
+status=$?
+[ $status -eq 0 ] || fail "a stop after the record was loaded ended with status $status: $(cat "$dir/out")"
+[ -s "$dir/late/GameData.gd" ] || fail "a stop after the record was loaded did not save it: $(cat "$dir/out")"
+
+# A save that fails at quit (here the temporary file cannot be made) keeps the log's lines, exits with 3
+# and ends stderr with one line saying why.
+mkdir -p "$dir/blocked/GameData.gd.tmp"
+"$shooter" --headless --frames 5 --seed 1 --data-dir "$dir/blocked" >"$dir/out" 2>"$dir/err"
+status=$?
+[ $status -eq 3 ] || fail "a failed save at quit exited with $status: $(cat "$dir/out" "$dir/err")"
+grep -q '^SaveData in ' "$dir/out" || fail "the save's timing line is missing: $(cat "$dir/out")"
+grep -q 'Save Error: GameData' "$dir/err" || fail "the save error is not logged: $(cat "$dir/err")"
+tail -n 1 "$dir/err" | grep -q '^shooter: the save file could not be written at quit: ' ||
+  fail "stderr does not end with the reason: $(cat "$dir/err")"
 echo "cli_test: ok"

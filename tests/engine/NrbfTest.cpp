@@ -442,6 +442,34 @@ TEST(NrbfReader, EveryPrefixOfAFileIsRefused) {
     }
 }
 
+// A class record changed in one place is refused with the reason; what the message quotes from the stream
+// keeps well-formed UTF-8 and shows any other byte as \xNN, so a damaged file puts no raw bytes in the log.
+TEST(NrbfReader, ADamagedClassRecordIsRefusedAndQuotedPrintably) {
+    const std::string good = Bytes(MakeGoldenSave());
+    const size_t typesAt = good.find(Lps("Account+_coins")) + 15;  // the eight binary types follow the names
+    ASSERT_EQ(good[typesAt + 8], '\x01') << "the first member's type detail is ok's Boolean";
+    struct Case {
+        const char* what;
+        std::string from, to;
+        size_t at;  // where from is replaced, npos to look for it
+        const char* message;
+    } cases[] = {
+        {"class name", Lps("Save"), Lps("S\xffv\n"), std::string::npos, "an unknown class \"S\\xffv\\x0a\""},
+        {"member name", Lps("note"), Lps("n\xc3\xa9t"), std::string::npos, "an unknown member Save.n\xc3\xa9t"},
+        {"lone continuation", Lps("note"), Lps("no\x80\\"), std::string::npos, "an unknown member Save.no\\x80\\x5c"},
+        {"member type", "\x01", "\x08", typesAt + 8, "the member Save.ok of the wrong type"},
+    };
+    for (const Case& c : cases) {
+        std::string bytes = good;
+        const size_t at = c.at == std::string::npos ? bytes.find(c.from) : c.at;
+        ASSERT_EQ(bytes.compare(at, c.from.size(), c.from), 0) << c.what;
+        bytes.replace(at, c.from.size(), c.to);
+        std::string error;
+        EXPECT_FALSE(nrbf::Deserialize<Save>(bytes, &error)) << c.what;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+    }
+}
+
 TEST(NrbfReader, RefusesCyclesAndDeepNesting) {
     auto loop = std::make_shared<Node>();
     loop->next = loop;

@@ -133,6 +133,46 @@ TEST_F(RoutineTest, ExceptionEndsOnlyItsRoutine) {
     EXPECT_EQ(other, 3);
 }
 
+// A waiter gets the error that ended the routine it waited on: thrown in the first step (over at once),
+// after a wait, or not at all; a stopped routine ends with none.
+TEST_F(RoutineTest, AWaiterReceivesTheErrorOfTheRoutineItWaitedOn) {
+    auto failNow = []() -> Routine {
+        throw std::runtime_error("at once");
+        co_return;
+    };
+    auto failLater = []() -> Routine {
+        co_await WaitForNextFrame();
+        throw std::runtime_error("later");
+    };
+    auto fine = []() -> Routine { co_await WaitForNextFrame(); };
+    auto forever = []() -> Routine {
+        while (true) co_await WaitForNextFrame();
+    };
+    std::vector<std::string> seen;
+    auto record = [&seen](std::exception_ptr e) {
+        if (!e) return seen.push_back("none");
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& x) {
+            seen.push_back(x.what());
+        }
+    };
+    Coroutine endless = runner->StartCoroutine(forever());
+    runner->StartCoroutine([](auto a, auto b, auto c, Coroutine d, auto rec) -> Routine {
+        rec(co_await a());
+        rec(co_await b());
+        rec(co_await c());
+        rec(co_await d);
+    }(failNow, failLater, fine, endless, record));
+    Frames(3);
+    runner->StopCoroutine(endless);
+    Frames(2);
+    EXPECT_THAT(seen, ElementsAre("at once", "later", "none", "none"));
+    // Each error is still logged where it happened.
+    EXPECT_TRUE(log.Contains("at once"));
+    EXPECT_TRUE(log.Contains("later"));
+}
+
 TEST_F(RoutineTest, RoutineThatDestroysItsOwnerIsSafe) {
     runner->StartCoroutine([](GameObject* g) -> Routine {
         co_await WaitForNextFrame();

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 
 #include "engine/storage/DateTime.h"
 #include "engine/storage/Files.h"
@@ -60,6 +62,45 @@ TEST_F(StorageTest, PrefsSurviveAnInterruptedWriteAndKeepADamagedFileAside) {
     Prefs::Reload();
     EXPECT_EQ(Prefs::GetInt("isRated", 5), 5);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "unreadable preferences"));
+    int kept = 0;
+    for (auto& e : fs::directory_iterator(dir)) kept += e.path().filename().string().find(".corrupt-") != std::string::npos;
+    EXPECT_EQ(kept, 1);
+}
+
+// Damaged files met within one second each keep a copy of their own, and the kept bytes are the file's.
+TEST_F(StorageTest, EveryDamagedPrefsFileIsKeptInACopyOfItsOwn) {
+    const std::string bodies[] = {"not json", "[1, 2]", "{\"a\": "};
+    for (const std::string& body : bodies) {
+        fs::create_directories(dir);
+        std::ofstream(Prefs::FilePath(), std::ios::trunc) << body;
+        Prefs::Reload();
+        EXPECT_EQ(Prefs::GetInt("isRated", 5), 5) << body;
+    }
+    std::multiset<std::string> kept;
+    for (auto& e : fs::directory_iterator(dir)) {
+        if (e.path().filename().string().find(".corrupt-") == std::string::npos) continue;
+        std::ifstream in(e.path());
+        kept.insert(std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    EXPECT_EQ(kept, std::multiset<std::string>(std::begin(bodies), std::end(bodies)));
+}
+
+// A file far larger than settings ever are is not read: it is kept aside with the reason, and the
+// defaults hold. One just under the limit is still read.
+TEST_F(StorageTest, APrefsFileOverTheSizeLimitIsKeptAsideUnread) {
+    fs::create_directories(dir);
+    const std::string entry = "{\"isRated\": {\"int\": 1}, \"pad\": {\"string\": \"";
+    const size_t limit = 1u << 20;
+    std::ofstream(Prefs::FilePath(), std::ios::trunc) << entry << std::string(limit - entry.size() - 3, 'x') << "\"}}";
+    ASSERT_EQ(fs::file_size(Prefs::FilePath()), limit);
+    Prefs::Reload();
+    EXPECT_EQ(Prefs::GetInt("isRated", 5), 1);
+
+    std::ofstream(Prefs::FilePath(), std::ios::app) << " ";
+    Prefs::Reload();
+    EXPECT_EQ(Prefs::GetInt("isRated", 5), 5);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "preferences file too large (1048577 bytes"));
+    EXPECT_FALSE(fs::exists(Prefs::FilePath()));
     int kept = 0;
     for (auto& e : fs::directory_iterator(dir)) kept += e.path().filename().string().find(".corrupt-") != std::string::npos;
     EXPECT_EQ(kept, 1);

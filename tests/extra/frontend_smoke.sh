@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The window front end in a build folder of its own (sanitizers on), under a virtual X display with Mesa's
-# software renderer: the pictures of a small scene are checked (frontend_render_check); the program opens
-# its window, draws every frame and writes a screenshot; --headless never opens it, but still writes its
-# screenshot off screen or as the plain picture; without a display it falls back to a headless run.
+# The window front end (sanitizers on), under a virtual X display with Mesa's software renderer: the
+# pictures of a small scene are checked (frontend_render_check); the program opens its window, draws every
+# frame and writes a screenshot; --headless never opens it, but still writes its screenshot off screen or as
+# the plain picture; without a display it falls back to a headless run. The programs of the main test build
+# (SHOOTER_TEST_BUILD) are used when that build has the front end; otherwise build/frontend is built.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 if ! pkg-config --exists sdl2 SDL2_ttf epoxy || ! command -v xvfb-run >/dev/null; then
@@ -10,10 +11,19 @@ if ! pkg-config --exists sdl2 SDL2_ttf epoxy || ! command -v xvfb-run >/dev/null
   exit 0
 fi
 
-build="$root/build/frontend"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-  -DSHOOTER_SANITIZE=ON -DSHOOTER_TESTS=ON -DSHOOTER_BENCH=OFF -DSHOOTER_FRONTEND=ON >/dev/null
-cmake --build "$build" --target shooter frontend_render_check --parallel 3 >/dev/null
+cached() { grep -q "^$2\$" "$1/CMakeCache.txt" 2>/dev/null; }
+build="${SHOOTER_TEST_BUILD:-}"
+if [ -n "$build" ] && cached "$build" 'SHOOTER_FRONTEND:BOOL=ON' && cached "$build" 'SHOOTER_SANITIZE:BOOL=ON' &&
+  [ -x "$build/app/shooter" ] && [ -x "$build/tests/frontend_render_check" ]; then
+  echo "frontend_smoke: using the programs of $build"
+else
+  build="$root/build/frontend"
+  jobs="${SHOOTER_JOBS:-$(nproc)}"
+  echo "frontend_smoke: building the programs with the window front end in $build ($jobs jobs)"
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+    -DSHOOTER_SANITIZE=ON -DSHOOTER_TESTS=ON -DSHOOTER_BENCH=OFF -DSHOOTER_FRONTEND=ON >/dev/null
+  cmake --build "$build" --target shooter frontend_render_check --parallel "$jobs"
+fi
 shooter="$build/app/shooter"
 
 dir="$(mktemp -d)"
@@ -26,6 +36,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
 xvfb() { xvfb-run -a -s "-screen 0 1024x1024x24" "$@"; }
 
+echo "frontend_smoke: the picture checks, a windowed run, a headless one and one without a usable display"
 xvfb "$build/tests/frontend_render_check" >"$dir/out" 2>&1 || fail "the picture checks failed: $(cat "$dir/out")"
 
 xvfb "$shooter" --frames 60 --seed 1 --data-dir "$dir/data" --screenshot "$dir/shot.png" >"$dir/out" 2>&1 ||

@@ -12,11 +12,17 @@ if ! command -v "$cxx" >/dev/null; then
   exit 1
 fi
 mkdir -p "$build/corpus"
-echo "fuzz_nrbf: building"
-"$cxx" -std=c++20 -O1 -g -fno-omit-frame-pointer \
-  -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I "$root" "$root/tests/fuzz/fuzz_nrbf.cpp" "$root"/engine/storage/nrbf/*.cpp \
-  -o "$build/fuzz_nrbf"
+flags=(-std=c++20 -O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+sources=("$root/tests/fuzz/fuzz_nrbf.cpp" "$root"/engine/storage/nrbf/*.cpp)
+jobs="${SHOOTER_JOBS:-$(nproc)}"
+echo "fuzz_nrbf: building ${#sources[@]} sources ($jobs jobs)"
+mkdir -p "$build/obj"
+printf '%s\n' "${sources[@]}" | xargs -P "$jobs" -I{} sh -c '
+  src="$1"; shift; build="$1"; shift; cxx="$1"; shift
+  "$cxx" "$@" -c "$src" -o "$build/obj/$(basename "$src" .cpp).o"' _ {} "$build" "$cxx" "${flags[@]}" -I "$root"
+objects=()
+for src in "${sources[@]}"; do objects+=("$build/obj/$(basename "$src" .cpp).o"); done
+"$cxx" "${flags[@]}" "${objects[@]}" -o "$build/fuzz_nrbf"
 
 # The corpus grows in the build folder from run to run; the seeds are always added again.
 cp "$root"/tests/data/nrbf_*.gd "$build/corpus/"

@@ -16,7 +16,8 @@ for dir in engine/core engine/math engine/storage engine/sdk; do
 done
 sources+=("$root/tests/support/EngineTest.cpp" "$root/tests/engine/SdkThreadTest.cpp")
 
-# Compiles what changed since the last run, three at a time.
+# Compiles what changed since the last run, as many at a time as there are cores (or SHOOTER_JOBS).
+jobs="${SHOOTER_JOBS:-$(nproc)}"
 objects=()
 stale=()
 for src in "${sources[@]}"; do
@@ -26,13 +27,15 @@ for src in "${sources[@]}"; do
     stale+=("$src")
   fi
 done
+echo "tsan_sdk: compiling ${#stale[@]} of ${#sources[@]} sources with ThreadSanitizer ($jobs jobs)"
 if [ "${#stale[@]}" -gt 0 ]; then
-  printf '%s\n' "${stale[@]}" | xargs -P 3 -I{} sh -c '
+  printf '%s\n' "${stale[@]}" | xargs -P "$jobs" -I{} sh -c '
     src="$1"; shift; root="$1"; shift; build="$1"; shift; cxx="$1"; shift
     obj="$build/obj/$(echo "${src#"$root"/}" | tr "/" "_").o"
     "$cxx" "$@" -c "$src" -o "$obj"' _ {} "$root" "$build" "$cxx" "${flags[@]}"
 fi
 "$cxx" "${flags[@]}" "${objects[@]}" -o "$build/sdk_thread_tests" -lgtest -lgtest_main -lfmt
+echo "tsan_sdk: running the thread tests five times"
 
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" "$build/sdk_thread_tests" --gtest_filter='SdkThread*' --gtest_repeat=5 --gtest_brief=1
 echo "tsan_sdk: no data race in the simulated services"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <stdexcept>
 #include <thread>
 
@@ -159,4 +160,38 @@ TEST_F(DispatcherTest, TryEndsQuietlyAfterAFailedRoutine) {
     EXPECT_TRUE(after);
     EXPECT_TRUE(done);
     EXPECT_TRUE(log.Contains("step failed"));
+}
+
+// The throwing helper hands on the error that ended its routine, whether the first step or a later one
+// threw; a routine that ends normally gives none.
+TEST_F(DispatcherTest, ThrowingCoroutinePassesTheRoutinesErrorToItsCallback) {
+    auto* host = GameObject::Create("Host")->AddComponent<MainThreadDispatcher>();
+    auto failNow = []() -> Routine {
+        throw std::runtime_error("first step failed");
+        co_return;
+    };
+    auto failLater = []() -> Routine {
+        co_await WaitForNextFrame{};
+        throw std::runtime_error("second step failed");
+    };
+    auto quiet = []() -> Routine { co_await WaitForNextFrame{}; };
+    std::map<std::string, std::string> got;
+    auto into = [&got](std::string name) {
+        return [&got, name](std::exception_ptr e) {
+            std::string& what = got[name];
+            what = "no error";
+            if (!e) return;
+            try {
+                std::rethrow_exception(e);
+            } catch (const std::exception& x) {
+                what = x.what();
+            }
+        };
+    };
+    CoroutineUtils::StartThrowingCoroutine(host, failNow(), into("now"));
+    CoroutineUtils::StartThrowingCoroutine(host, failLater(), into("later"));
+    CoroutineUtils::StartThrowingCoroutine(host, quiet(), into("quiet"));
+    Frames(3);
+    EXPECT_EQ(got, (std::map<std::string, std::string>{
+                       {"now", "first step failed"}, {"later", "second step failed"}, {"quiet", "no error"}}));
 }

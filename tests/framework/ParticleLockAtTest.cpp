@@ -89,16 +89,31 @@ TEST_F(CoinFlyTest, NothingHappensWithoutATargetOrWhileStopped) {
 }
 
 TEST_F(CoinFlyTest, TurningParticlesFaceTheTarget) {
+    // Each particle starts turned away from where it must end, so only the turn can bring it there.
+    struct Case {
+        Vector3 goal;
+        float startRotation;
+        float expected;
+    };
+    const Case cases[] = {
+        // After the pull p = (0, 5): dx = 0, dy = 5, angle = atan2(-5, 0) = -90; plus deltaAngle 90.
+        {{0, 10, 0}, 123, 0},
+        // After the pull p = (5, 0): dx = 5, dy = 0, angle = 0; plus deltaAngle 90.
+        {{10, 0, 0}, -40, 90},
+    };
     lockAt->isRotation = true;
     lockAt->drift = 1000;  // the turn completes in one frame
-    goal->transform()->SetPosition({0, 10, 0});
-    lockAt->SetTargetTransform(goal->transform());
-    Put({At({0, 0, 0}, 0.5f)});
-    Frames(1);
-    std::vector<Particle> now(1);
-    effect->GetParticles(now);
-    // After the pull p = (0, 5): dx = 0, dy = 5, angle = atan2(-5, 0) = -90; plus deltaAngle 90.
-    EXPECT_NEAR(now[0].rotation, 0, 1e-3f);
+    for (const Case& c : cases) {
+        goal->transform()->SetPosition(c.goal);
+        lockAt->SetTargetTransform(goal->transform());
+        Particle q = At({0, 0, 0}, 0.5f);
+        q.rotation = c.startRotation;
+        Put({q});
+        Frames(1);
+        std::vector<Particle> now(1);
+        ASSERT_EQ(effect->GetParticles(now), 1);
+        EXPECT_NEAR(now[0].rotation, c.expected, 1e-3f) << "target at " << c.goal.x << ", " << c.goal.y;
+    }
 }
 
 TEST_F(CoinFlyTest, EmitStartsAtTheStartTowardsTheEndAndReplacesOnlyGivenBursts) {

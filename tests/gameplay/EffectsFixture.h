@@ -12,6 +12,7 @@
 #include "gameplay/world/AutoRecycle.h"
 #include "gameplay/world/EffectManager.h"
 #include "gameplay/world/EfxMoney.h"
+#include "tests/gameplay/Walker.h"
 #include "tests/support/EngineTest.h"
 
 class EffectsTest : public EngineTest {
@@ -47,16 +48,7 @@ protected:
     }
 
     // Someone who walks into triggers: a kinematic capsule with the given tag.
-    static GameObject* Walker(const std::string& tag, Vector3 at) {
-        auto* go = GameObject::Create(tag + "Body");
-        go->tag = tag;
-        go->transform()->SetPosition(at);
-        go->AddComponent<CapsuleCollider>(0.4f, 1.8f, 1, Vector3(0, 0.9f, 0));
-        auto* body = go->AddComponent<Rigidbody>();
-        body->SetIsKinematic(true);
-        body->SetUseGravity(false);
-        return go;
-    }
+    static GameObject* Walker(const std::string& tag, Vector3 at) { return MakeWalker(tag, at); }
 
     static int Active(GameObject* prefab) { return ObjectPool::CountSpawned(prefab); }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/fighters/AttackField.h"
 #include "gameplay/fighters/MonsterController.h"
 #include "gameplay/fighters/PlayerController.h"
 #include "gameplay/hud/PopupSkillSelect.h"
@@ -70,6 +71,8 @@ TEST_F(PlayerWeaponsTest, RifleAmmunitionFollowsTheCatalogueThroughAnAutomaticRe
     EXPECT_EQ(Counts(counts.back()), (std::vector<int>{30, 30, 120}));
     Seconds(1.1f);
     counts.clear();
+    // Nothing stands ahead: the aim would cancel the attack the test keeps going.
+    player->attackField->SetEnabled(false);
     player->Attack(true);
     // 0.2 s a cycle: 30 shots in 6 s, the last one followed by the reload within the same step.
     while (counts.size() < 31 && Time::time() < 30) Frames(1);

@@ -27,6 +27,7 @@
 // stream where the C++ member cannot hold one (an object by value, a vector) is damage, not a default.
 // Declare Describe right after its class, before anything stores the class.
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -112,6 +113,19 @@ struct Member {
     std::function<bool(void* obj, const Value& v, Binder&)> read;
 };
 
+namespace detail {
+struct Plan;
+// What the writer and reader precompute for a class on first use (Internal.h). A copy starts empty.
+class PlanSlot {
+public:
+    PlanSlot() = default;
+    PlanSlot(const PlanSlot&) noexcept {}
+    PlanSlot& operator=(const PlanSlot&) noexcept;
+    ~PlanSlot();
+    mutable std::atomic<const Plan*> plan{nullptr};
+};
+}  // namespace detail
+
 struct ClassDesc {
     std::string name;
     std::string library;  // empty for the system's list class
@@ -119,6 +133,7 @@ struct ClassDesc {
     std::function<std::shared_ptr<void>()> make;
     ClassRef element = nullptr;  // set on list classes only
     std::string error;           // a fault in the description, reported by every read and write
+    detail::PlanSlot plan;
     bool IsList() const { return element != nullptr; }
     int Find(std::string_view memberName) const;
 };
@@ -313,7 +328,7 @@ struct FieldCodec<std::shared_ptr<C>> {
     static bool Read(std::shared_ptr<C>& m, const Value& v, Binder& b) {
         std::shared_ptr<void> p;
         if (!b.SharedObject(v, ClassOf<C>(), p)) return false;
-        m = std::static_pointer_cast<C>(p);
+        m = std::static_pointer_cast<C>(std::move(p));
         return true;
     }
 };
@@ -340,7 +355,7 @@ struct ElementTraits<std::shared_ptr<C>> {
     static bool Read(std::vector<std::shared_ptr<C>>& out, const Value& v, Binder& b) {
         std::shared_ptr<void> p;
         if (!b.SharedObject(v, ClassOf<C>(), p)) return false;
-        out.push_back(std::static_pointer_cast<C>(p));
+        out.push_back(std::static_pointer_cast<C>(std::move(p)));
         return true;
     }
 };

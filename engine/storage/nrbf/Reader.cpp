@@ -1,5 +1,8 @@
 // Reads a stream in two passes: the records into a table (checking each against the classes we know),
 // then the objects from the root down, resolving references. Nothing in the stream is trusted.
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <new>
 #include <unordered_map>
 
@@ -22,6 +25,12 @@ public:
         return true;
     }
     bool Raw(int size, uint64_t& v) {
+        switch (size) {
+            case 1: return Fixed<1>(v);
+            case 4: return Fixed<4>(v);
+            case 8: return Fixed<8>(v);
+            default: break;
+        }
         if (Left() < static_cast<size_t>(size)) return false;
         v = 0;
         for (int i = 0; i < size; ++i) v |= static_cast<uint64_t>(static_cast<uint8_t>(data_[pos_ + i])) << (8 * i);
@@ -30,8 +39,14 @@ public:
     }
     bool I32(int32_t& v) {
         uint64_t b = 0;
-        if (!Raw(4, b)) return false;
+        if (!Fixed<4>(b)) return false;
         v = static_cast<int32_t>(static_cast<uint32_t>(b));
+        return true;
+    }
+    // Steps over the next bytes if they are exactly these.
+    bool Skip(std::string_view expected) {
+        if (Left() < expected.size() || data_.compare(pos_, expected.size(), expected) != 0) return false;
+        pos_ += expected.size();
         return true;
     }
     bool Take(size_t n, std::string_view& out) {
@@ -42,16 +57,78 @@ public:
     }
 
 private:
+    template <int Size>
+    bool Fixed(uint64_t& v) {
+        if (Left() < static_cast<size_t>(Size)) return false;
+        v = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&v, data_.data() + pos_, Size);
+        } else {
+            for (int i = 0; i < Size; ++i) v |= static_cast<uint64_t>(static_cast<uint8_t>(data_[pos_ + i])) << (8 * i);
+        }
+        pos_ += Size;
+        return true;
+    }
     std::string_view data_;
     size_t pos_ = 0;
 };
 
+// Record ids to indexes. Our streams number their records densely from 1, so ids up to a bound the
+// stream's size sets live in a vector; any others (a foreign or hostile stream) in a map.
+class IdTable {
+public:
+    // Our records take five bytes or more each, which sizes the vector for the ids our writer gives.
+    IdTable(std::vector<uint32_t>& dense, size_t denseLimit, size_t expected) : limit_(denseLimit), dense_(dense) {
+        dense_.assign(std::min(limit_, expected), Empty);
+    }
+    bool Insert(int32_t id, uint32_t value) {
+        if (id > 0 && static_cast<size_t>(id) < limit_) {
+            auto i = static_cast<size_t>(id);
+            if (i >= dense_.size()) [[unlikely]]
+                dense_.resize(std::min(limit_, std::max(i + 1, dense_.size() * 2)), Empty);
+            if (dense_[i] != Empty) return false;
+            dense_[i] = value;
+            return true;
+        }
+        return sparse_.emplace(id, value).second;
+    }
+    const uint32_t* Find(int32_t id) const {
+        if (id > 0 && static_cast<size_t>(id) < limit_) {
+            auto i = static_cast<size_t>(id);
+            return i < dense_.size() && dense_[i] != Empty ? &dense_[i] : nullptr;
+        }
+        auto it = sparse_.find(id);
+        return it == sparse_.end() ? nullptr : &it->second;
+    }
+
+private:
+    static constexpr uint32_t Empty = UINT32_MAX;
+    size_t limit_;
+    std::vector<uint32_t>& dense_;
+    std::unordered_map<int32_t, uint32_t> sparse_;
+};
+
 class StreamReader final : public Binder {
 public:
-    StreamReader(const ClassDesc& root, std::string_view data) : root_(root), in_(data) {
+    // Tables a read fills, kept from one read to the next on a thread: a read then allocates little
+    // beyond the objects it makes.
+    struct Scratch;
+
+    StreamReader(const ClassDesc& root, std::string_view data, Scratch& scratch)
+        : root_(root),
+          in_(data),
+          metadata_(scratch.metadata, data.size() + 16, 64),
+          objects_(scratch.objects, data.size() + 16, data.size() / 5 + 16),
+          objs_(scratch.objs),
+          values_(scratch.values) {
+        objs_.clear();
+        values_.clear();
         // Text handed out may exceed the stream (one record can be referenced often), but not by much.
         stringBudget_ = (size_t{1} << 20) + 16 * data.size();
         arrayBudget_ = detail::MaxArrayItems + data.size();
+        // Every value takes at least a byte and every object five: sized for a save, grown for more.
+        values_.reserve(std::min<size_t>(data.size() / 8 + 16, 1 << 16));
+        objs_.reserve(std::min<size_t>(data.size() / 24 + 16, 1 << 14));
     }
 
     std::shared_ptr<void> Run(std::string* error) {
@@ -61,7 +138,7 @@ public:
     }
 
     // ---- Binder ----
-    bool Fail(std::string message) override {
+    [[gnu::cold, gnu::noinline]] bool Fail(std::string message) override {
         if (error_.empty()) error_ = std::move(message);
         return false;
     }
@@ -95,7 +172,7 @@ public:
         Obj* o = ResolveClass(v, cls);
         if (!o) return false;
         switch (o->state) {
-            case Obj::State::Shared: out = o->shared; return true;
+            case Obj::State::Shared: out = sharedObjects_[o->shared]; return true;
             case Obj::State::Binding: return Fail("object " + std::to_string(v.id) + " refers back to itself");
             case Obj::State::Owned: return Fail("object " + std::to_string(v.id) + " is used twice");
             case Obj::State::Unbound: break;
@@ -104,7 +181,11 @@ public:
         std::shared_ptr<void> made = cls.make();
         if (!BindMembers(*o, made.get())) return false;
         o->state = Obj::State::Shared;
-        o->shared = made;
+        // Kept for the members that refer to it again; most objects have only the one.
+        if (o->refs > 1) {
+            o->shared = static_cast<uint32_t>(sharedObjects_.size());
+            sharedObjects_.push_back(made);
+        }
         out = std::move(made);
         return true;
     }
@@ -121,10 +202,10 @@ public:
             const Layout& layout = layouts_[list->layout];
             items = nullptr;
             for (size_t i = 0; i < layout.members.size(); ++i) {
-                const std::string& name = cls.members[layout.members[i]].name;
+                const int index = layout.members[i];
                 const Value& mv = values_[list->first + i];
-                if (name == "_items") items = &mv;
-                if (name == "_size") {
+                if (index == ListItems) items = &mv;
+                if (index == ListSize) {
                     int32_t s = PrimitiveCodec<int32_t>::FromBits(mv.bits);
                     if (s < 0) return Fail("a list of negative size");
                     size = static_cast<size_t>(s);
@@ -158,10 +239,15 @@ public:
     }
 
 private:
+    // The members of a list class, as MakeListClass lays them out.
+    static constexpr int ListItems = 0, ListSize = 1;
+
     struct Layout {
         const ClassDesc* cls = nullptr;
+        const detail::Plan* plan = nullptr;
         std::vector<int> members;  // index into cls->members, in stream order
     };
+public:
     struct Obj {
         enum class Kind : uint8_t { Class, String, PrimitiveArray, ObjectArray };
         explicit Obj(Kind k) : kind(k) {}
@@ -170,14 +256,29 @@ private:
         PrimitiveType primitive = PrimitiveType::Null;
         const ClassDesc* cls = nullptr;  // the object's class, or an array's element class
         uint32_t layout = 0;
+        uint32_t refs = 0;               // references to it in the stream
         size_t first = 0, count = 0;     // values of a class or an object array
         std::string_view raw;            // a string's bytes or a primitive array's
-        std::shared_ptr<void> shared;
+        uint32_t shared = 0;             // a shared object referred to again: its index in sharedObjects_
+    };
+    struct Scratch {
+        std::vector<uint32_t> metadata, objects;
+        std::vector<Obj> objs;
+        std::vector<Value> values;
+        // A large stream's tables are not kept.
+        void Trim() {
+            if (values.capacity() > (1 << 16)) std::vector<Value>().swap(values);
+            if (objs.capacity() > (1 << 14)) std::vector<Obj>().swap(objs);
+            if (objects.capacity() > (1 << 16)) std::vector<uint32_t>().swap(objects);
+            if (metadata.capacity() > (1 << 16)) std::vector<uint32_t>().swap(metadata);
+        }
     };
 
+private:
+
     // ---- first pass: records ----
-    bool Truncated() { return Fail("the data ends at byte " + std::to_string(in_.Offset()) + " before the message end"); }
-    bool Bad(const std::string& what) { return Fail(what + " at byte " + std::to_string(in_.Offset())); }
+    [[gnu::cold, gnu::noinline]] bool Truncated() { return Fail("the data ends at byte " + std::to_string(in_.Offset()) + " before the message end"); }
+    [[gnu::cold, gnu::noinline]] bool Bad(const std::string& what) { return Fail(what + " at byte " + std::to_string(in_.Offset())); }
 
     bool ReadText(std::string_view& out, size_t max) {
         uint32_t n = 0;
@@ -200,11 +301,13 @@ private:
         return true;
     }
 
-    bool AddObject(int32_t id, Obj obj) {
-        if (!objects_.emplace(id, static_cast<uint32_t>(objs_.size())).second)
-            return Bad("object id " + std::to_string(id) + " used twice");
-        objs_.push_back(std::move(obj));
-        return true;
+    // A new object under id, to be filled in by the caller; nullptr (and an error) for an id used before.
+    Obj* AddObject(int32_t id, Obj::Kind kind) {
+        if (!objects_.Insert(id, static_cast<uint32_t>(objs_.size()))) {
+            Bad("object id " + std::to_string(id) + " used twice");
+            return nullptr;
+        }
+        return &objs_.emplace_back(kind);
     }
 
     bool Parse() {
@@ -215,9 +318,9 @@ private:
         if (!in_.I32(rootId_) || !in_.I32(headerId) || !in_.I32(major) || !in_.I32(minor)) return Truncated();
         if (rootId_ <= 0 || major != MajorVersion || minor != MinorVersion) return Fail("an unknown stream header");
 
-        detail::Closure closure = detail::Reach(root_);
+        const detail::Closure& closure = detail::PlanOf(root_).closure;
         if (!closure.error.empty()) return Fail(closure.error);
-        classes_ = std::move(closure.byName);
+        classes_ = &closure.byName;
 
         while (true) {
             if (!in_.U8(type)) return Truncated();
@@ -240,15 +343,20 @@ private:
         int32_t id = 0;
         std::string_view name;
         if (!ReadId(id) || !ReadText(name, 1024)) return false;
-        if (!libraries_.emplace(id, name).second) return Bad("library id " + std::to_string(id) + " used twice");
+        if (libraries_.size() >= MaxLibraries) return Bad("too many libraries");
+        for (const auto& [known, text] : libraries_)
+            if (known == id) return Bad("library id " + std::to_string(id) + " used twice");
+        libraries_.emplace_back(id, name);
         return true;
     }
 
     bool LibraryName(int32_t id, std::string_view& name) {
-        auto it = libraries_.find(id);
-        if (it == libraries_.end()) return Bad("an undefined library " + std::to_string(id));
-        name = it->second;
-        return true;
+        for (const auto& [known, text] : libraries_) {
+            if (known != id) continue;
+            name = text;
+            return true;
+        }
+        return Bad("an undefined library " + std::to_string(id));
     }
 
     bool ReadClass(bool system) {
@@ -258,22 +366,30 @@ private:
         if (!in_.I32(count)) return Truncated();
         if (count < 0 || count > detail::MaxMembers || static_cast<size_t>(count) > in_.Left())
             return Bad("a member count out of range");
-        auto found = classes_.find(name);
-        if (found == classes_.end() || found->second->IsList() != system)
-            return Bad("an unknown class \"" + std::string(name) + "\"");
+        auto found = classes_->find(name);
+        if (found == classes_->end() || found->second->IsList() != system)
+            return Bad("an unknown class \"" + detail::Printable(name) + "\"");
         const ClassDesc& cls = *found->second;
+        const detail::Plan& plan = detail::PlanOf(cls);
 
-        std::vector<std::string_view> names(count);
+        if (static_cast<size_t>(count) == cls.members.size() && in_.Skip(plan.head.substr(plan.membersAt)))
+            return ReadOwnClass(id, cls, plan, system);
+
+        // Scratch kept from record to record.
+        std::vector<std::string_view>& names = names_;
+        std::vector<TypeSpec>& specs = specs_;
+        std::vector<int32_t>& specLibraries = specLibraries_;
+        names.assign(count, {});
+        specs.assign(count, {});
+        specLibraries.assign(count, 0);
         for (auto& n : names)
             if (!ReadText(n, 4096)) return false;
-        std::vector<TypeSpec> specs(count);
         for (auto& s : specs) {
             uint8_t b = 0;
             if (!in_.U8(b)) return Truncated();
             if (b > static_cast<uint8_t>(BinaryType::PrimitiveArray)) return Bad("an unknown member type " + std::to_string(b));
             s.binary = static_cast<BinaryType>(b);
         }
-        std::vector<int32_t> specLibraries(count, 0);
         for (int i = 0; i < count; ++i) {
             TypeSpec& s = specs[i];
             switch (s.binary) {
@@ -300,33 +416,83 @@ private:
                 default: break;
             }
         }
-        if (!system) {
-            int32_t libraryId = 0;
-            std::string_view library;
-            if (!in_.I32(libraryId)) return Truncated();
-            if (!LibraryName(libraryId, library)) return false;
-            if (library != cls.library) return Bad("the class " + cls.name + " from a foreign library");
-        }
+        if (!system && !ReadClassLibrary(cls)) return false;
 
         Layout layout;
         layout.cls = &cls;
-        std::vector<bool> seen(cls.members.size(), false);
+        layout.plan = &plan;
+        layout.members.reserve(count);
+        std::vector<uint8_t>& seen = seen_;
+        seen.assign(cls.members.size(), 0);
         for (int i = 0; i < count; ++i) {
-            int index = cls.Find(names[i]);
-            if (index < 0) return Bad("an unknown member " + cls.name + "." + std::string(names[i]));
-            if (seen[index]) return Bad("the member " + cls.name + "." + std::string(names[i]) + " given twice");
-            seen[index] = true;
-            TypeSpec expected = detail::SpecOf(cls.members[index]);
+            // Members come in the class's order unless another writer reordered them.
+            int index = i < static_cast<int>(cls.members.size()) && cls.members[i].name == names[i] ? i : cls.Find(names[i]);
+            if (index < 0) return Bad("an unknown member " + cls.name + "." + detail::Printable(names[i]));
+            if (seen[index]) return Bad("the member " + cls.name + "." + detail::Printable(names[i]) + " given twice");
+            seen[index] = 1;
+            const TypeSpec& expected = plan.specs[index];
             TypeSpec& got = specs[i];
             if (got.binary == BinaryType::Class && !LibraryName(specLibraries[i], got.library)) return false;
             if (got.binary != expected.binary || got.primitive != expected.primitive || got.typeName != expected.typeName ||
                 got.library != expected.library)
-                return Bad("the member " + cls.name + "." + std::string(names[i]) + " of the wrong type");
+                return Bad("the member " + cls.name + "." + detail::Printable(names[i]) + " of the wrong type");
             layout.members.push_back(index);
         }
+        return AddLayout(id, std::move(layout));
+    }
+
+    // A record whose member names and binary types are byte for byte those the class writes: its members
+    // are the class's, in order; what is left to check is each member's type details and the library.
+    bool ReadOwnClass(int32_t id, const ClassDesc& cls, const detail::Plan& plan, bool system) {
+        for (size_t i = 0; i < plan.specs.size(); ++i) {
+            const TypeSpec& expected = plan.specs[i];
+            bool same = true;
+            switch (expected.binary) {
+                case BinaryType::Primitive:
+                case BinaryType::PrimitiveArray: {
+                    uint8_t p = 0;
+                    if (!in_.U8(p)) return Truncated();
+                    same = p == static_cast<uint8_t>(expected.primitive);
+                    break;
+                }
+                case BinaryType::SystemClass: same = in_.Skip(plan.typeNames[i]); break;
+                case BinaryType::Class: {
+                    int32_t libraryId = 0;
+                    std::string_view library;
+                    same = in_.Skip(plan.typeNames[i]);
+                    if (!same) break;
+                    if (!in_.I32(libraryId)) return Truncated();
+                    if (!LibraryName(libraryId, library)) return false;
+                    same = library == expected.library;
+                    break;
+                }
+                default: break;
+            }
+            if (!same) return Bad("the member " + cls.name + "." + cls.members[i].name + " of the wrong type");
+        }
+        if (!system && !ReadClassLibrary(cls)) return false;
+        Layout layout;
+        layout.cls = &cls;
+        layout.plan = &plan;
+        layout.members = plan.inOrder;
+        return AddLayout(id, std::move(layout));
+    }
+
+    // The library id that ends a class record: it must name the class's own library.
+    bool ReadClassLibrary(const ClassDesc& cls) {
+        int32_t libraryId = 0;
+        std::string_view library;
+        if (!in_.I32(libraryId)) return Truncated();
+        if (!LibraryName(libraryId, library)) return false;
+        if (library != cls.library) return Bad("the class " + cls.name + " from a foreign library");
+        return true;
+    }
+
+    // A class record's layout, then the members of its object.
+    bool AddLayout(int32_t id, Layout layout) {
         uint32_t layoutIndex = static_cast<uint32_t>(layouts_.size());
         layouts_.push_back(std::move(layout));
-        if (!metadata_.emplace(id, layoutIndex).second) return Bad("class id " + std::to_string(id) + " used twice");
+        if (!metadata_.Insert(id, layoutIndex)) return Bad("class id " + std::to_string(id) + " used twice");
         return ReadMembers(id, layoutIndex);
     }
 
@@ -334,51 +500,58 @@ private:
         int32_t id = 0, metadataId = 0;
         if (!ReadId(id)) return false;
         if (!in_.I32(metadataId)) return Truncated();
-        auto it = metadata_.find(metadataId);
-        if (it == metadata_.end()) return Bad("a reference to an undefined class record " + std::to_string(metadataId));
-        return ReadMembers(id, it->second);
+        const uint32_t* layout = metadata_.Find(metadataId);
+        if (!layout) return Bad("a reference to an undefined class record " + std::to_string(metadataId));
+        return ReadMembers(id, *layout);
     }
 
     bool ReadMembers(int32_t id, uint32_t layoutIndex) {
         const Layout& layout = layouts_[layoutIndex];
-        Obj obj(Obj::Kind::Class);
-        obj.cls = layout.cls;
-        obj.layout = layoutIndex;
-        obj.first = values_.size();
-        obj.count = layout.members.size();
-        if (!AddObject(id, std::move(obj))) return false;
+        Obj* obj = AddObject(id, Obj::Kind::Class);
+        if (!obj) return false;
+        obj->cls = layout.cls;
+        obj->layout = layoutIndex;
+        obj->first = values_.size();
+        obj->count = layout.members.size();
+        // The values are written in place; nothing below adds values of its own.
+        const size_t first = values_.size();
+        values_.resize(first + layout.members.size());
+        Value* out = values_.data() + first;
         for (int index : layout.members) {
-            const Member& m = layout.cls->members[index];
-            if (m.kind == MemberKind::Primitive) {
-                Value v;
+            const TypeSpec& spec = layout.plan->specs[index];
+            Value& v = *out++;
+            if (spec.binary == BinaryType::Primitive) {
                 v.tag = Value::Tag::Primitive;
-                if (!in_.Raw(PrimitiveSize(m.primitive), v.bits)) return Truncated();
-                if (!CheckPrimitive(m.primitive, v.bits)) return false;
-                values_.push_back(v);
+                if (!in_.Raw(PrimitiveSize(spec.primitive), v.bits)) return Truncated();
+                if ((spec.primitive == PrimitiveType::Boolean || spec.primitive == PrimitiveType::DateTime) &&
+                    !CheckPrimitive(spec.primitive, v.bits))
+                    return false;
                 continue;
             }
             uint8_t type = 0;
             if (!in_.U8(type)) return Truncated();
             switch (static_cast<RecordType>(type)) {
-                case RecordType::ObjectNull: values_.push_back(Value::Null()); break;
+                case RecordType::ObjectNull: break;
                 case RecordType::MemberReference: {
                     int32_t ref = 0;
                     if (!ReadId(ref)) return false;
-                    values_.push_back(Value::Ref(ref));
+                    v = Value::Ref(ref);
                     break;
                 }
                 case RecordType::BinaryObjectString: {
-                    if (m.kind != MemberKind::String) return Bad("a string for the member " + m.name);
+                    if (spec.binary != BinaryType::String) return Bad("a string for the member " + layout.cls->members[index].name);
                     int32_t sid = 0;
                     std::string_view text;
                     if (!ReadId(sid) || !ReadText(text, detail::MaxStringBytes)) return false;
-                    Obj s(Obj::Kind::String);
-                    s.raw = text;
-                    if (!AddObject(sid, std::move(s))) return false;
-                    values_.push_back(Value::Ref(sid));
+                    Obj* s = AddObject(sid, Obj::Kind::String);
+                    if (!s) return false;
+                    s->raw = text;
+                    v = Value::Ref(sid);
                     break;
                 }
-                default: return Bad("unexpected record type " + std::to_string(type) + " for the member " + m.name);
+                default:
+                    return Bad("unexpected record type " + std::to_string(type) + " for the member " +
+                               layout.cls->members[index].name);
             }
         }
         return true;
@@ -407,15 +580,15 @@ private:
         if (!ReadText(name, 4096)) return false;
         if (!in_.I32(libraryId)) return Truncated();
         if (!LibraryName(libraryId, library)) return false;
-        auto found = classes_.find(name);
-        if (found == classes_.end() || found->second->IsList() || found->second->library != library)
-            return Bad("an array of an unknown class \"" + std::string(name) + "\"");
+        auto found = classes_->find(name);
+        if (found == classes_->end() || found->second->IsList() || found->second->library != library)
+            return Bad("an array of an unknown class \"" + detail::Printable(name) + "\"");
 
-        Obj obj(Obj::Kind::ObjectArray);
-        obj.cls = found->second;
-        obj.first = values_.size();
-        obj.count = static_cast<size_t>(length);
-        if (!AddObject(id, std::move(obj))) return false;
+        Obj* obj = AddObject(id, Obj::Kind::ObjectArray);
+        if (!obj) return false;
+        obj->cls = found->second;
+        obj->first = values_.size();
+        obj->count = static_cast<size_t>(length);
         size_t left = static_cast<size_t>(length);
         while (left > 0) {
             uint8_t type = 0;
@@ -463,29 +636,35 @@ private:
         if (length < 0) return Bad("an array length out of range");
         size_t bytes = static_cast<size_t>(length) * width;
         if (bytes > in_.Left()) return in_.Left() == 0 ? Truncated() : Bad("an array longer than the data left");
-        Obj obj(Obj::Kind::PrimitiveArray);
-        obj.primitive = primitive;
-        in_.Take(bytes, obj.raw);
+        std::string_view raw;
+        in_.Take(bytes, raw);
         for (size_t i = 0; i < static_cast<size_t>(length); ++i)
-            if (!CheckPrimitive(primitive, RawElement(obj.raw, i, width))) return false;
-        return AddObject(id, std::move(obj));
+            if (!CheckPrimitive(primitive, RawElement(raw, i, width))) return false;
+        Obj* obj = AddObject(id, Obj::Kind::PrimitiveArray);
+        if (!obj) return false;
+        obj->primitive = primitive;
+        obj->raw = raw;
+        return true;
     }
 
     bool CheckReferences() {
-        for (const Value& v : values_)
-            if (v.tag == Value::Tag::Reference && !objects_.count(v.id))
-                return Fail("a reference to an undefined object " + std::to_string(v.id));
+        for (const Value& v : values_) {
+            if (v.tag != Value::Tag::Reference) continue;
+            const uint32_t* index = objects_.Find(v.id);
+            if (!index) return Fail("a reference to an undefined object " + std::to_string(v.id));
+            ++objs_[*index].refs;
+        }
         return true;
     }
 
     // ---- second pass: objects ----
     Obj* Resolve(const Value& v) {
-        auto it = objects_.find(v.id);
-        if (it == objects_.end()) {
+        const uint32_t* index = objects_.Find(v.id);
+        if (!index) {
             Fail("a reference to an undefined object " + std::to_string(v.id));
             return nullptr;
         }
-        return &objs_[it->second];
+        return &objs_[*index];
     }
 
     Obj* ResolveClass(const Value& v, const ClassDesc& cls) {
@@ -517,12 +696,12 @@ private:
     }
 
     std::shared_ptr<void> BindRoot() {
-        auto it = objects_.find(rootId_);
-        if (it == objects_.end()) {
+        const uint32_t* index = objects_.Find(rootId_);
+        if (!index) {
             Fail("the root object is missing");
             return nullptr;
         }
-        Obj& root = objs_[it->second];
+        Obj& root = objs_[*index];
         if (root.kind != Obj::Kind::Class || root.cls != &root_) {
             std::string found = root.kind == Obj::Kind::Class ? root.cls->name : std::string("not a class object");
             Fail("the root is " + found + ", not " + root_.name);
@@ -540,20 +719,41 @@ private:
     int depth_ = 0;
     size_t stringBudget_ = 0;
     size_t arrayBudget_ = 0;
-    std::unordered_map<std::string_view, const ClassDesc*> classes_;
-    std::unordered_map<int32_t, std::string_view> libraries_;
+    // A stream names each library once; a few suffice, and the cap keeps the linear lookup cheap.
+    static constexpr size_t MaxLibraries = 64;
+    const std::unordered_map<std::string_view, const ClassDesc*>* classes_ = nullptr;
+    std::vector<std::pair<int32_t, std::string_view>> libraries_;
     std::vector<Layout> layouts_;
-    std::unordered_map<int32_t, uint32_t> metadata_;
-    std::unordered_map<int32_t, uint32_t> objects_;
-    std::vector<Obj> objs_;
-    std::vector<Value> values_;
+    IdTable metadata_;
+    IdTable objects_;
+    std::vector<std::string_view> names_;
+    std::vector<TypeSpec> specs_;
+    std::vector<int32_t> specLibraries_;
+    std::vector<uint8_t> seen_;
+    std::vector<Obj>& objs_;
+    std::vector<std::shared_ptr<void>> sharedObjects_;
+    std::vector<Value>& values_;
 };
 
 }  // namespace
 
 std::shared_ptr<void> ReadGraph(const ClassDesc& root, std::string_view bytes, std::string* error) noexcept {
     try {
-        StreamReader r(root, bytes);
+        thread_local StreamReader::Scratch kept;
+        thread_local bool busy = false;  // a class's constructor could read another stream
+        StreamReader::Scratch own;
+        StreamReader::Scratch& scratch = busy ? own : kept;
+        struct Release {
+            bool& busy;
+            bool was;
+            StreamReader::Scratch& scratch;
+            ~Release() {
+                scratch.Trim();
+                busy = was;
+            }
+        } release{busy, busy, scratch};
+        busy = true;
+        StreamReader r(root, bytes, scratch);
         return r.Run(error);
     } catch (const std::bad_alloc&) {
         if (error) *error = "out of memory";

@@ -1,10 +1,9 @@
 // Writes a graph the way the format's original serializer orders it: the root first, every object reached
 // from a member given an id at once and written later from a queue, strings inline where first met.
-#include <deque>
+#include <algorithm>
+#include <cstring>
 #include <limits>
-#include <map>
 #include <new>
-#include <unordered_map>
 
 #include "engine/storage/nrbf/Internal.h"
 #include "engine/storage/nrbf/Nrbf.h"
@@ -14,12 +13,101 @@ namespace {
 
 using detail::TypeSpec;
 
+// Ids already given, by key: open addressing over a power-of-two table (a save holds a few hundred keys).
+template <class Key, class Hash>
+class IdMap {
+public:
+    // The slot for key: its id, or 0 for a key not yet given one (the caller stores the new id there).
+    int32_t& operator[](const Key& key) {
+        if ((count_ + 1) * 2 > slots_.size()) Grow();
+        const size_t mask = slots_.size() - 1;
+        const uint64_t h = Hash{}(key);
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            Slot& s = slots_[i];
+            if (s.id == 0) {
+                s.key = key;
+                s.hash = h;
+                ++count_;
+                return s.id;
+            }
+            if (s.hash == h && s.key == key) return s.id;
+        }
+    }
+
+private:
+    struct Slot {
+        Key key{};
+        uint64_t hash = 0;
+        int32_t id = 0;
+    };
+    void Grow() {
+        std::vector<Slot> old = std::move(slots_);
+        slots_.assign(std::max<size_t>(256, old.size() * 2), Slot{});
+        count_ = 0;
+        const size_t mask = slots_.size() - 1;
+        for (const Slot& s : old) {
+            if (s.id == 0) continue;
+            size_t i = s.hash & mask;
+            while (slots_[i].id != 0) i = (i + 1) & mask;
+            slots_[i] = s;
+            ++count_;
+        }
+    }
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
+};
+
+// Spreads every input bit over the whole word, so that the table's low bits are well mixed.
+inline uint64_t Mix(uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    return h ^ (h >> 33);
+}
+// Reads n bytes (1 to 8) little-endian.
+inline uint64_t Load(const char* p, size_t n) {
+    uint64_t w = 0;
+    for (size_t k = 0; k < n; ++k) w |= static_cast<uint64_t>(static_cast<uint8_t>(p[k])) << (8 * k);
+    return w;
+}
+inline uint64_t Load8(const char* p) { return Load(p, 8); }
+inline uint64_t Load4(const char* p) { return Load(p, 4); }
+struct TextHash {
+    // Whole words at a time, the last ones overlapping: the texts are short and many.
+    uint64_t operator()(std::string_view s) const {
+        const char* p = s.data();
+        const size_t n = s.size();
+        uint64_t h = n * 0x9e3779b97f4a7c15ull;
+        if (n >= 8) {
+            size_t i = 0;
+            for (; i + 8 < n; i += 8) h = Mix(h ^ Load8(p + i));
+            return Mix(h ^ Load8(p + n - 8));
+        }
+        if (n >= 4) return Mix(h ^ Load4(p) ^ (Load4(p + n - 4) << 32));
+        if (n > 0) return Mix(h ^ static_cast<uint8_t>(p[0]) ^ (uint64_t{static_cast<uint8_t>(p[n / 2])} << 8) ^
+                              (uint64_t{static_cast<uint8_t>(p[n - 1])} << 16));
+        return Mix(h);
+    }
+};
+using ObjectKey = std::pair<const ClassDesc*, const void*>;
+struct ObjectHash {
+    uint64_t operator()(const ObjectKey& k) const {
+        return Mix(reinterpret_cast<uintptr_t>(k.second) ^ (reinterpret_cast<uintptr_t>(k.first) << 1));
+    }
+};
+
 class StreamWriter final : public Encoder {
 public:
     std::optional<std::string> Run(const ClassDesc& root, const void* obj, std::string* error) {
-        detail::Closure closure = detail::Reach(root);
-        if (!closure.error.empty()) return Failed(closure.error, error);
+        const detail::Plan& plan = detail::PlanOf(root);
+        if (!plan.closure.error.empty()) return Failed(plan.closure.error, error);
         if (root.IsList()) return Failed("the root cannot be a list", error);
+        // Sized by the last stream of this root, within reason.
+        out_.resize(std::clamp<size_t>(plan.streamSize.load(std::memory_order_relaxed), 256, size_t{1} << 20));
+        cur_ = out_.data();
+        end_ = cur_ + out_.size();
+        queue_.reserve(256);
 
         Byte(static_cast<uint8_t>(RecordType::SerializedStreamHeader));
         Int32(RootId);
@@ -27,9 +115,8 @@ public:
         Int32(MajorVersion);
         Int32(MinorVersion);
         queue_.push_back({Pending::Kind::Object, &root, obj, nullptr, nullptr, PrimitiveType::Null, NewId()});
-        while (!queue_.empty() && error_.empty()) {
-            Pending p = queue_.front();
-            queue_.pop_front();
+        for (size_t next = 0; next < queue_.size() && error_.empty(); ++next) {
+            Pending p = queue_[next];
             switch (p.kind) {
                 case Pending::Kind::Object: WriteObject(p); break;
                 case Pending::Kind::List: WriteList(p); break;
@@ -39,6 +126,9 @@ public:
         }
         if (!error_.empty()) return Failed(error_, error);
         Byte(static_cast<uint8_t>(RecordType::MessageEnd));
+        const size_t used = Used();
+        out_.resize(used);
+        plan.streamSize.store(used, std::memory_order_relaxed);
         return std::move(out_);
     }
 
@@ -48,10 +138,10 @@ public:
     void String(const std::string* text) override {
         if (!text) return Null();
         // Equal texts share one record, as the original's interned strings do.
-        if (auto it = strings_.find(*text); it != strings_.end()) return Reference(it->second);
+        int32_t& known = strings_[*text];
+        if (known) return Reference(known);
         if (text->size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) return Fault("a string too long");
-        int32_t id = NewId();
-        strings_.emplace(*text, id);
+        int32_t id = known = NewId();
         Byte(static_cast<uint8_t>(RecordType::BinaryObjectString));
         Int32(id);
         Text(*text);
@@ -62,10 +152,9 @@ public:
     void Object(const ClassDesc& cls, const void* obj, bool shared) override {
         if (!obj) return Null();
         if (shared) {
-            auto key = std::make_pair(&cls, obj);
-            if (auto it = shared_.find(key); it != shared_.end()) return Reference(it->second);
-            int32_t id = NewId();
-            shared_.emplace(key, id);
+            int32_t& known = shared_[ObjectKey(&cls, obj)];
+            if (known) return Reference(known);
+            int32_t id = known = NewId();
             queue_.push_back({Pending::Kind::Object, &cls, obj, nullptr, nullptr, PrimitiveType::Null, id});
             return Reference(id);
         }
@@ -115,11 +204,38 @@ private:
         return nextId_++;
     }
 
-    void Byte(uint8_t b) { out_.push_back(static_cast<char>(b)); }
-    void Raw(uint64_t bits, int size) {
-        for (int i = 0; i < size; ++i) out_.push_back(static_cast<char>((bits >> (8 * i)) & 0xff));
+    // Room for n more bytes; the buffer doubles as needed and is cut to size at the end.
+    char* Grow(size_t n) {
+        if (static_cast<size_t>(end_ - cur_) < n) [[unlikely]]
+            Expand(n);
+        char* p = cur_;
+        cur_ += n;
+        return p;
     }
-    void Int32(int32_t v) { Raw(static_cast<uint32_t>(v), 4); }
+    [[gnu::noinline]] void Expand(size_t n) {
+        const size_t used = Used();
+        out_.resize(std::max(out_.size() * 2, used + n));
+        cur_ = out_.data() + used;
+        end_ = out_.data() + out_.size();
+    }
+    size_t Used() const { return out_.empty() ? 0 : static_cast<size_t>(cur_ - out_.data()); }
+    void Append(std::string_view s) { std::memcpy(Grow(s.size()), s.data(), s.size()); }
+    void Byte(uint8_t b) { *Grow(1) = static_cast<char>(b); }
+    template <int Size>
+    void Fixed(uint64_t bits) {
+        char* p = Grow(Size);
+        for (int i = 0; i < Size; ++i) p[i] = static_cast<char>((bits >> (8 * i)) & 0xff);
+    }
+    void Raw(uint64_t bits, int size) {
+        switch (size) {
+            case 1: return Fixed<1>(bits);
+            case 4: return Fixed<4>(bits);
+            case 8: return Fixed<8>(bits);
+            default:
+                for (int i = 0; i < size; ++i) Byte(static_cast<uint8_t>((bits >> (8 * i)) & 0xff));
+        }
+    }
+    void Int32(int32_t v) { Fixed<4>(static_cast<uint32_t>(v)); }
     // A length in 7-bit groups, low group first, then the bytes.
     void Text(std::string_view s) {
         uint32_t n = static_cast<uint32_t>(s.size());
@@ -128,17 +244,18 @@ private:
             n >>= 7;
         }
         Byte(static_cast<uint8_t>(n));
-        out_.append(s);
+        Append(s);
     }
     void Reference(int32_t id) {
         Byte(static_cast<uint8_t>(RecordType::MemberReference));
         Int32(id);
     }
 
-    int32_t Library(const std::string& name) {
-        if (auto it = libraries_.find(name); it != libraries_.end()) return it->second;
+    int32_t Library(std::string_view name) {
+        for (const auto& [known, id] : libraries_)
+            if (known == name) return id;
         int32_t id = NewId();
-        libraries_.emplace(name, id);
+        libraries_.emplace_back(name, id);
         Byte(static_cast<uint8_t>(RecordType::BinaryLibrary));
         Int32(id);
         Text(name);
@@ -147,42 +264,37 @@ private:
 
     // The class record the first time a class occurs, a reference to it after.
     void ClassHeader(const ClassDesc& cls, int32_t id) {
-        if (auto it = metadata_.find(&cls); it != metadata_.end()) {
+        for (const auto& [known, metadataId] : metadata_) {
+            if (known != &cls) continue;
             Byte(static_cast<uint8_t>(RecordType::ClassWithId));
             Int32(id);
-            Int32(it->second);
+            Int32(metadataId);
             return;
         }
         // Libraries first: the class record names them by id.
+        const detail::Plan& plan = detail::PlanOf(cls);
         int32_t libraryId = cls.IsList() ? 0 : Library(cls.library);
-        std::vector<TypeSpec> specs;
-        std::vector<int32_t> specLibraries;
-        for (const Member& m : cls.members) {
-            specs.push_back(detail::SpecOf(m));
-            specLibraries.push_back(specs.back().binary == BinaryType::Class ? Library(std::string(specs.back().library)) : 0);
-        }
+        for (const TypeSpec& s : plan.specs)
+            if (s.binary == BinaryType::Class) Library(s.library);
         Byte(static_cast<uint8_t>(cls.IsList() ? RecordType::SystemClassWithMembersAndTypes
                                                : RecordType::ClassWithMembersAndTypes));
         Int32(id);
-        Text(cls.name);
-        Int32(static_cast<int32_t>(cls.members.size()));
-        for (const Member& m : cls.members) Text(m.name);
-        for (const TypeSpec& s : specs) Byte(static_cast<uint8_t>(s.binary));
-        for (size_t i = 0; i < specs.size(); ++i) {
-            const TypeSpec& s = specs[i];
+        Append(plan.head);
+        for (size_t i = 0; i < plan.specs.size(); ++i) {
+            const TypeSpec& s = plan.specs[i];
             switch (s.binary) {
                 case BinaryType::Primitive:
                 case BinaryType::PrimitiveArray: Byte(static_cast<uint8_t>(s.primitive)); break;
-                case BinaryType::SystemClass: Text(s.typeName); break;
+                case BinaryType::SystemClass: Append(plan.typeNames[i]); break;
                 case BinaryType::Class:
-                    Text(s.typeName);
-                    Int32(specLibraries[i]);
+                    Append(plan.typeNames[i]);
+                    Int32(Library(s.library));
                     break;
                 default: break;
             }
         }
         if (!cls.IsList()) Int32(libraryId);
-        metadata_.emplace(&cls, id);
+        metadata_.emplace_back(&cls, id);
     }
 
     void WriteObject(const Pending& p) {
@@ -262,13 +374,16 @@ private:
     }
 
     std::string out_;
+    char* cur_ = nullptr;  // the next byte of out_ to write
+    char* end_ = nullptr;
     std::string error_;
     int32_t nextId_ = 1;
-    std::deque<Pending> queue_;
-    std::unordered_map<std::string, int32_t> strings_;
-    std::unordered_map<std::string, int32_t> libraries_;
-    std::unordered_map<const ClassDesc*, int32_t> metadata_;
-    std::map<std::pair<const ClassDesc*, const void*>, int32_t> shared_;
+    std::vector<Pending> queue_;
+    // Keys point into the graph and the class descriptions, both alive for the whole write.
+    IdMap<std::string_view, TextHash> strings_;
+    IdMap<ObjectKey, ObjectHash> shared_;
+    std::vector<std::pair<std::string_view, int32_t>> libraries_;
+    std::vector<std::pair<const ClassDesc*, int32_t>> metadata_;
 };
 
 }  // namespace

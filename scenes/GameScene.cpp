@@ -1,0 +1,302 @@
+#include "scenes/GameScene.h"
+
+#include <string>
+
+#include "engine/audio/Audio.h"
+#include "engine/render/Camera.h"
+#include "engine/storage/Resources.h"
+#include "engine/ui/UI.h"
+#include "framework/EventDispatcher.h"
+#include "framework/GameStateManager.h"
+#include "framework/MainThreadDispatcher.h"
+#include "framework/UIAnim.h"
+#include "game/data/DataManager.h"
+#include "game/data/GameAssets.h"
+#include "game/flow/GameCoreManager.h"
+#include "game/flow/GameUIManager.h"
+#include "game/flow/LoadGameContent.h"
+#include "gameplay/fighters/PlayerController.h"
+#include "gameplay/hud/UIInGame.h"
+#include "gameplay/hud/UIInfo.h"
+#include "gameplay/level/HumanManager.h"
+#include "gameplay/level/IngameManager.h"
+#include "gameplay/level/MissionManager.h"
+#include "gameplay/level/MonstersManager.h"
+#include "gameplay/world/InputManager.h"
+#include "gameplay/world/ItemDropManager.h"
+#include "scenes/prefabs/BuffPrefabs.h"
+#include "scenes/prefabs/EffectPrefabs.h"
+#include "scenes/prefabs/HudPrefabs.h"
+#include "scenes/prefabs/HumanBotPrefab.h"
+#include "scenes/prefabs/ItemPrefabs.h"
+#include "scenes/prefabs/MissionPrefabs.h"
+#include "scenes/prefabs/MonsterPrefabs.h"
+#include "scenes/prefabs/PlayerPrefab.h"
+#include "scenes/prefabs/UIParts.h"
+#include "services/FirebaseManager.h"
+#include "services/GameStatisticsManager.h"
+#include "services/LocalizedManager.h"
+#include "services/MusicManager.h"
+#include "services/QualityManager.h"
+#include "services/SoundManager.h"
+#include "ui/PopupMessage.h"
+#include "ui/UIGameOver.h"
+#include "ui/UILoadGame.h"
+#include "ui/UIMainScreen.h"
+#include "ui/UIPopupSkin.h"
+#include "ui/UIRoleSelectScreen.h"
+#include "ui/UIToast.h"
+
+namespace scenes {
+namespace {
+using namespace prefabs::ui;
+
+// ------------------------------------------------------------------ the managers
+
+void CreateManagers() {
+    GameObject::Create("GameStateManager")->AddComponent<GameStateManager>();
+    EventDispatcher::Instance();
+    GameObject::Create("MainThreadDispatcher")->AddComponent<MainThreadDispatcher>();
+
+    // The record was loaded by the splash; this one names the same assets for the game scene's readers.
+    GameObject* data = GameObject::Create("DataManager");
+    data->SetActive(false);
+    auto* dm = data->AddComponent<DataManager>();
+    dm->loadOnStart = false;
+    GameAssets::Shipped().AssignTo(*dm);
+    data->SetActive(true);
+
+    GameObject* firebase = GameObject::Create("FirebaseManager");
+    firebase->SetActive(false);
+    // The boot brings the service up itself, with its remote defaults.
+    firebase->AddComponent<FirebaseManager>()->initAtStart = false;
+    firebase->SetActive(true);
+
+    GameObject* music = GameObject::Create("MusicManager");
+    music->AddComponent<AudioSource>()->playOnAwake = false;
+    music->AddComponent<MusicManager>();
+    GameObject* sound = GameObject::Create("SoundManager");
+    sound->AddComponent<AudioSource>()->playOnAwake = false;
+    sound->AddComponent<SoundManager>();
+    GameObject::Create("LocalizedManager")->AddComponent<LocalizedManager>();
+    GameObject::Create("GameStatisticsManager")->AddComponent<GameStatisticsManager>();
+    GameObject::Create("QualityManager")->AddComponent<QualityManager>();
+    prefabs::CreateEffectManager();
+}
+
+// ------------------------------------------------------------------ the screens
+
+struct Screens {
+    Transform* canvas = nullptr;
+    UIAnim* splash = nullptr;
+    UIMainScreen* main = nullptr;
+    UIRoleSelectScreen* role = nullptr;
+    UIInfo* info = nullptr;
+    UIInGame* inGame = nullptr;
+    UIGameOver* result = nullptr;
+    UIPopupSkin* shop = nullptr;
+    Joystick* joystick = nullptr;
+    Text* version = nullptr;
+};
+
+void BuildToast(Transform* canvas) {
+    GameObject* go = GameObject::CreateUI("UIToast", canvas);
+    go->SetActive(false);
+    Stretch(go);
+    auto* toast = go->AddComponent<UIToast>();
+    GameObject* blocker = GameObject::CreateUI("Blocker", go->transform());
+    Stretch(blocker);
+    blocker->AddComponent<InputBlocker>();
+    GameObject* marker = Widget("StartPos", go->transform(), {0, 1100}, {900, 160});
+    GameObject* panel = Widget("Content", go->transform(), {0, 760}, {900, 160});
+    panel->AddComponent<Image>()->color = Color(0.1f, 0.1f, 0.1f, 0.85f);
+    toast->contentTransform = prefabs::ui::Rect(panel);
+    toast->contentStartPos = prefabs::ui::Rect(marker);
+    toast->contents = panel->AddComponent<CanvasGroup>();
+    toast->message = Label("Message", panel->transform(), {40, 0}, "", 40);
+    toast->iconImage = Widget("Icon", panel->transform(), {-380, 0}, {100, 100})->AddComponent<Image>();
+    GameObject* close = Widget("Close", panel->transform(), {400, 0}, {80, 80});
+    close->AddComponent<Image>();
+    toast->closeButton = close->AddComponent<Button>();
+    toast->deActive = blocker;
+    toast->iconLoading = "ic_loading";
+    toast->iconNotification = "ic_notice";
+    toast->iconError = "ic_error";
+    toast->iconUnlock = "ic_unlock";
+    go->SetActive(true);
+}
+
+void BuildMessageBox(Transform* canvas) {
+    GameObject* go = Panel("PopupMessage", canvas, NavigationType::Popup, true);
+    Background(go, Color(0, 0, 0, 0.6f));
+    auto* box = go->AddComponent<PopupMessage>();
+    box->title = Label("Title", go->transform(), {0, 300}, "", 64);
+    box->message = Label("Message", go->transform(), {0, 100}, "", 44);
+    box->confirmButton = MakeButton("Confirm", go->transform(), {220, -200}, "OK");
+    box->confirmButtonContent = box->confirmButton->GetComponentInChildren<Text>();
+    box->cancelButton = MakeButton("Cancel", go->transform(), {-220, -200}, "Cancel");
+    box->cancelButtonContent = box->cancelButton->GetComponentInChildren<Text>();
+    box->anim = go->GetComponent<UIAnim>();
+    go->SetActive(true);
+}
+
+void BuildLoadingScreen(Transform* canvas) {
+    GameObject* go = Panel("UILoadGame", canvas, NavigationType::None, true);
+    Background(go, Color(0.08f, 0.09f, 0.12f, 1));
+    auto* screen = go->AddComponent<UILoadGame>();
+    GameObject* bar = Widget("Bar", go->transform(), {0, -500}, {800, 40});
+    auto* fill = bar->AddComponent<Image>();
+    fill->type = Image::Type::Filled;
+    fill->fillMethod = Image::FillMethod::Horizontal;
+    fill->color = Color(1.0f, 0.75f, 0.2f, 1);
+    screen->imageTimer = fill;
+    screen->percentLabel = Label("Percent", go->transform(), {0, -420}, "0", 40);
+    screen->statusLabel = Label("Status", go->transform(), {0, -580}, "", 36);
+    screen->anim = go->GetComponent<UIAnim>();
+    go->SetActive(true);
+}
+
+UIAnim* BuildSplashCover(Transform* canvas) {
+    GameObject* go = Panel("SplashCover", canvas, NavigationType::None, true);
+    Background(go, Color(0.02f, 0.02f, 0.05f, 1));
+    Label("Title", go->transform(), {0, 200}, "SHOOTER", 96);
+    auto* anim = go->GetComponent<UIAnim>();
+    // Up from the first frame; the boot takes it down.
+    anim->playAnimAtStart = true;
+    anim->timeAnimationIn = 0;
+    return anim;
+}
+
+void BuildScreens(Screens& s) {
+    GameObject* canvasGo = GameObject::CreateUI("Canvas");
+    canvasGo->AddComponent<Canvas>();
+    canvasGo->AddComponent<UIAnimManager>();
+    s.canvas = canvasGo->transform();
+    Transform* c = s.canvas;
+
+    // The fight's controls sit lowest; the covers and notices over everything.
+    GameObject* joystick = Widget("Joystick", c, {-300, -600}, {400, 400});
+    joystick->AddComponent<Image>()->color = Color(1, 1, 1, 0.15f);
+    s.joystick = joystick->AddComponent<Joystick>();
+
+    // Over the world and under the buttons; neither catches a tap.
+    prefabs::CreateIngameOverlay(c);
+    prefabs::CreateCanvasOverlay(c, s.joystick);
+    s.info = prefabs::CreateMissionPanel(c);
+    prefabs::CreateScoreWidgets(c);
+    s.inGame = prefabs::CreateInGameScreen(c);
+    GameObject* info = s.info->gameObject();
+    GameObject* inGame = s.inGame->gameObject();
+
+    GameObject* main = Panel("UIMainScreen", c, NavigationType::Screen);
+    s.main = main->AddComponent<UIMainScreen>();
+    s.main->levelTxt = Label("Level", main->transform(), {0, 700}, "LEVEL 1", 80);
+    s.main->playBtn = MakeButton("Play", main->transform(), {0, -500}, "PLAY", {520, 180});
+    s.main->skinBtn = MakeButton("Skin", main->transform(), {-380, -760}, "SKINS", {240, 140});
+    s.main->anim = main->GetComponent<UIAnim>();
+
+    GameObject* role = Panel("UIRoleSelectScreen", c, NavigationType::Popup);
+    Background(role, Color(0, 0, 0, 0.5f));
+    s.role = role->AddComponent<UIRoleSelectScreen>();
+    s.role->nothankBtn = MakeButton("NoThanks", role->transform(), {0, -600}, "No, thanks");
+    GameObject* selected = Panel("Selected", role->transform(), NavigationType::None, true);
+    selected->GetComponent<UIAnim>()->playWithParent = false;
+    Label("Weapon", selected->transform(), {0, 0}, "READY!", 72);
+    s.role->animSelected = selected->GetComponent<UIAnim>();
+    s.role->inforScreen = s.info;
+    s.role->anim = role->GetComponent<UIAnim>();
+    s.main->roleSelectPopup = s.role;
+    selected->SetActive(true);
+
+    GameObject* result = Panel("UIGameOver", c, NavigationType::Screen);
+    Background(result, Color(0, 0, 0, 0.6f));
+    s.result = result->AddComponent<UIGameOver>();
+    s.result->nextBtn = MakeButton("Next", result->transform(), {0, -400}, "NEXT");
+    s.result->restartBtn = MakeButton("Restart", result->transform(), {0, -400}, "TRY AGAIN");
+    s.result->anim = result->GetComponent<UIAnim>();
+
+    GameObject* shop = Panel("UIPopupSkin", c, NavigationType::Popup);
+    Background(shop, Color(0.1f, 0.1f, 0.15f, 0.95f));
+    s.shop = shop->AddComponent<UIPopupSkin>();
+    s.shop->btnBack = MakeButton("BackShop", shop->transform(), {-380, 860}, "BACK", {240, 140});
+    s.shop->anim = shop->GetComponent<UIAnim>();
+
+    BuildLoadingScreen(c);
+    BuildMessageBox(c);
+    s.version = Label("Version", c, {380, -920}, "", 28);
+    s.splash = BuildSplashCover(c);
+    BuildToast(c);
+
+    for (GameObject* go : {inGame, info, main, role, result, shop}) go->SetActive(true);
+}
+
+// ------------------------------------------------------------------ the fight
+
+void BuildFight(Screens& s) {
+    prefabs::RegisterPlayer();
+    prefabs::RegisterMonsters();
+    prefabs::RegisterHumanBots();
+    prefabs::RegisterItems();
+    prefabs::RegisterMissionTemplates();
+    GameObject* player = Object::Instantiate(Resources::LoadTemplate(prefabs::kPlayer));
+    auto* input = GameObject::Create("InputManager")->AddComponent<InputManager>();
+    input->movingJT = s.joystick;
+    prefabs::CreateBuffManager();
+    GameObject* drops = prefabs::CreateItemDropManager();
+
+    // The level manager with its two spawners below it, wired before they wake.
+    GameObject* level = GameObject::Create("IngameManager");
+    level->SetActive(false);
+    auto* ingame = level->AddComponent<IngameManager>();
+    auto* monsters = GameObject::Create("MonstersManager", level->transform())->AddComponent<MonstersManager>();
+    for (int k = 0; k < 8; ++k)
+        if (GameObject* t = Resources::LoadTemplate(prefabs::MonsterPath(static_cast<eMonsterType>(k))))
+            monsters->monsterTemplates.emplace_back(t);
+    monsters->ingameManager = ingame;
+    auto* humans = GameObject::Create("HumanManager", level->transform())->AddComponent<HumanManager>();
+    humans->humanTemplates.emplace_back(Resources::LoadTemplate(prefabs::kHumanBot));
+    ingame->playerController = player->GetComponent<PlayerController>();
+    ingame->monsterManager = monsters;
+    ingame->humanManager = humans;
+    ingame->itemDropManager = drops->GetComponent<ItemDropManager>();
+    ingame->missionManager = prefabs::CreateMissionManager()->GetComponent<MissionManager>();
+    prefabs::CreateBoard();
+    level->SetActive(true);
+
+    GameObject::Create("LoadGameContent")->AddComponent<LoadGameContent>();
+}
+
+void CreateFlowHandlers(const Screens& s) {
+    GameObject::Create("GameCoreManager")->AddComponent<GameCoreManager>();
+    GameObject* go = GameObject::Create("GameUIManager");
+    go->SetActive(false);
+    auto* ui = go->AddComponent<GameUIManager>();
+    ui->splashScreen = s.splash;
+    ui->mainScreen = s.main;
+    ui->inforScreen = s.info;
+    ui->inGameScreen = s.inGame;
+    ui->gameOverScreen = s.result;
+    ui->shopScreen = s.shop;
+    ui->versionText = {s.version};
+    ui->buildVersion = std::string("v") + Application::version();
+    go->SetActive(true);
+}
+}  // namespace
+
+void BuildGameScene() {
+    CreateManagers();
+    Screens screens;
+    BuildScreens(screens);
+    BuildFight(screens);
+    CreateFlowHandlers(screens);
+}
+
+void BuildStageScene() {
+    GameObject* stage = GameObject::Create("Stage");
+    GameObject* cam = GameObject::Create("Main Camera", stage->transform());
+    cam->tag = "MainCamera";
+    cam->transform()->SetPosition({0, 14, -16});
+    cam->transform()->SetEulerAngles({40, 0, 0});
+    cam->AddComponent<Camera>();
+}
+}  // namespace scenes

@@ -1,0 +1,214 @@
+#include "scenes/prefabs/HudPrefabs.h"
+
+#include "gameplay/hud/UIInGame.h"
+#include "gameplay/hud/UIInfo.h"
+#include "gameplay/hud/UIIngameOverlay.h"
+#include "gameplay/hud/UIIngame_CanvasOverlay.h"
+#include "gameplay/hud/UIScore.h"
+#include "scenes/prefabs/BuffPrefabs.h"
+#include "scenes/prefabs/UIParts.h"
+
+namespace prefabs {
+using namespace prefabs::ui;
+
+namespace {
+const Color kBarBack(0, 0, 0, 0.5f);
+
+// A panel that fades in place: the show would otherwise park it at a screen edge.
+GameObject* FadePanel(const std::string& name, Transform* parent, NavigationType navigation) {
+    GameObject* go = Panel(name, parent, navigation, true);
+    UIAnim* anim = go->GetComponent<UIAnim>();
+    anim->positionStart = MovePosition::ParentPosition;
+    anim->positionOut = MovePosition::ParentPosition;
+    return go;
+}
+
+UISlider* DragSlider(const std::string& name, Transform* parent, Vector2 pos) {
+    GameObject* go = Widget(name, parent, pos, {700, 60});
+    go->SetActive(false);  // wired before it restores its saved value
+    go->AddComponent<Image>()->color = kBarBack;
+    GameObject* fill = Widget("Fill", go->transform(), {0, 0}, {0, 0});
+    Stretch(fill);
+    fill->AddComponent<Image>()->color = Color(1, 0.8f, 0.2f, 1);
+    auto* slider = go->AddComponent<Slider>();
+    slider->SetMinValue(0.1f);
+    slider->SetMaxValue(2);
+    slider->SetValueWithoutNotify(1);
+    slider->fillRect = Rect(fill);
+    auto* ui = go->AddComponent<UISlider>();
+    ui->slider = slider;
+    ui->valueText = Label("Value", go->transform(), {420, 0}, "1.0", 36, true);
+    go->SetActive(true);
+    return ui;
+}
+}  // namespace
+
+UIInfo* CreateMissionPanel(Transform* canvas) {
+    GameObject* go = FadePanel("UIInfo", canvas, NavigationType::None);
+    auto* info = go->AddComponent<UIInfo>();
+    Transform* p = go->transform();
+
+    GameObject* top = Widget("MissionTop", p, {0, 820}, {1080, 200});
+    info->missionTopInforTF = Rect(top);
+    GameObject* humans = Widget("Humans", top->transform(), {-400, 0}, {220, 100});
+    Picture("Icon", humans->transform(), {-60, 0}, {80, 80}, Color::white(), "ic_human");
+    info->humanCountTxt = Label("Count", humans->transform(), {60, 0}, "0", 48, true);
+    info->humanInfoContainer = humans;
+    GameObject* monsters = Widget("Monsters", top->transform(), {0, 0}, {400, 100});
+    info->monsterCountTxt = Label("Count", monsters->transform(), {0, 0}, "", 48, true);
+    info->monsterInfoContainer = monsters;
+    info->missionKillAllObj = Picture("KillAll", top->transform(), {0, 90}, {300, 60}, Color::white(), "ic_kill_all")
+                                  ->gameObject();
+    GameObject* letters = Widget("Letters", top->transform(), {0, 0}, {600, 100});
+    info->missionContentTxt = Label("Word", letters->transform(), {0, 0}, "", 56, true);
+    info->missionCollectObj = letters;
+    info->collectItemsContentTxt = Label("Items", top->transform(), {0, 40}, "", 40, true);
+    info->itemsAmountTxt = Label("Amount", info->collectItemsContentTxt->transform(), {0, -60}, "", 44, true);
+
+    GameObject* banner = Widget("MissionBanner", p, {0, 300}, {1000, 200});
+    info->missionTutCanVasGroup = banner->AddComponent<CanvasGroup>();
+    info->missionTutCanVasGroup->blocksRaycasts = false;
+    info->missionTutTxt = Label("MissionText", banner->transform(), {0, 0}, "", 64, true);
+    banner->SetActive(false);
+
+    GameObject* health = Widget("Health", p, {-300, 700}, {400, 50});
+    Picture("Back", health->transform(), {0, 0}, {400, 50}, kBarBack);
+    info->healthFillImg = FillBar("Fill", health->transform(), {0, 0}, {400, 50}, Color(0.9f, 0.2f, 0.2f, 1));
+    info->healthTxt = Label("Value", health->transform(), {0, 0}, "", 36, true);
+    info->healthFillContainer = health;
+    GameObject* bullets = Widget("Bullets", p, {300, 700}, {400, 50});
+    Picture("Back", bullets->transform(), {0, 0}, {400, 50}, kBarBack);
+    info->bulletMagazineFillImg = FillBar("Fill", bullets->transform(), {0, 0}, {400, 50}, Color(1, 0.8f, 0.2f, 1));
+    info->bulletMagazineTxt = Label("Value", bullets->transform(), {0, 0}, "", 36, true);
+    info->bulletFillContainer = bullets;
+    info->missionInfoContainer = top;
+    info->bulletInforContainer = bullets;
+
+    info->anim = go->GetComponent<UIAnim>();
+    return info;
+}
+
+UIInGame* CreateInGameScreen(Transform* canvas) {
+    GameObject* go = Panel("UIInGame", canvas, NavigationType::Screen);
+    Transform* p = go->transform();
+    // The buff buttons mirror their buff from creation on, so they are made before the screen wires them.
+    GameObject* speed = CreateBuffButton(p, EventID::OnBuffSpeedUp, "UI/BuffSpeed");
+    GameObject* bullet = CreateBuffButton(p, EventID::OnBuffAddBullet, "UI/BuffBullet");
+    GameObject* hiden = CreateBuffButton(p, EventID::OnBuffHiden, "UI/BuffHiden");
+    GameObject* buffs[] = {speed, bullet, hiden};
+    for (int i = 0; i < 3; ++i) {
+        Rect(buffs[i])->sizeDelta = {140, 140};
+        Rect(buffs[i])->SetAnchoredPosition({440, 300.0f - 170.0f * static_cast<float>(i)});
+    }
+
+    auto* screen = go->AddComponent<UIInGame>();
+    screen->speedX2Button = speed->GetComponent<Button>();
+    screen->bulletAddingBtn = bullet->GetComponent<Button>();
+    screen->hidenBtn = hiden->GetComponent<Button>();
+    screen->pauseButton = MakeButton("Pause", p, {440, 860}, "II", {140, 140});
+    screen->jumpButton = MakeButton("Jump", p, {400, -560}, "JUMP", {200, 200});
+    screen->reloadBulletButton = MakeButton("Reload", p, {400, -340}, "R", {160, 160});
+    screen->playButton = MakeButton("PlayOn", p, {0, -860}, "", {1, 1});
+    screen->playButton->gameObject()->SetActive(false);
+    screen->minimapAlert = Picture("MinimapAlert", p, {-440, 860}, {100, 100}, Color::red(), "ic_alert")->gameObject();
+    screen->minimapAlert->SetActive(false);
+    screen->stageName = Label("Stage", p, {0, 900}, "", 40, true);
+
+    GameObject* map = FadePanel("MapOverview", p, NavigationType::None);
+    map->GetComponent<UIAnim>()->playWithParent = false;
+    screen->mapOverview = map->GetComponent<UIAnim>();
+
+    GameObject* pause = FadePanel("PausePopup", p, NavigationType::Popup);
+    pause->GetComponent<UIAnim>()->playWithParent = false;
+    Background(pause, Color(0, 0, 0, 0.6f));
+    Label("Title", pause->transform(), {0, 500}, "PAUSED", 72, true);
+    screen->resumeButton = MakeButton("Resume", pause->transform(), {0, 0}, "Resume");
+    screen->backButton = MakeButton("Back", pause->transform(), {0, -200}, "Leave");
+    screen->rotationHorizontalDragSlider = DragSlider("RotationHorizontalDrag", pause->transform(), {0, 300});
+    screen->rotationVerticleDragSlider = DragSlider("RotationVerticleDrag", pause->transform(), {0, 200});
+    screen->pausePopup = pause->GetComponent<UIAnim>();
+    screen->anim = go->GetComponent<UIAnim>();
+    // Their animations take them down before their first frame.
+    map->SetActive(true);
+    pause->SetActive(true);
+    return screen;
+}
+
+UIIngameOverlay* CreateIngameOverlay(Transform* canvas) {
+    GameObject* go = GameObject::CreateUI("UIIngameOverlay", canvas);
+    Stretch(go);
+    go->SetActive(false);
+    Transform* p = go->transform();
+    auto* overlay = go->AddComponent<UIIngameOverlay>();
+    GameObject* alert = Widget("AlertScreen", p, {0, 0}, {0, 0});
+    Stretch(alert);
+    alert->AddComponent<Image>()->color = Color(1, 0, 0, 0.18f);
+    alert->GetComponent<Image>()->raycastTarget = false;
+    alert->SetActive(false);
+    overlay->alertScreen = alert;
+
+    GameObject* view = Widget("WeaponView", p, {0, 0}, {300, 300});
+    overlay->weaponViewPopup = view;
+    overlay->aimImg = Picture("Aim", view->transform(), {0, 0}, {120, 120}, Color::white(), "ic_aim");
+    overlay->weaponAim = overlay->aimImg->gameObject();
+    overlay->weaponReload = Picture("Reload", view->transform(), {0, 0}, {120, 120}, Color::white(), "ic_reload")
+                                ->gameObject();
+    overlay->weaponReload->SetActive(false);
+    view->SetActive(false);
+    overlay->akColor = Color::white();
+    overlay->sniperColor = Color(1, 0.3f, 0.3f, 1);
+    overlay->shotgunColor = Color(1, 0.8f, 0.2f, 1);
+    overlay->gatlingColor = Color(0.4f, 0.8f, 1, 1);
+
+    GameObject* work = Widget("OpenBox", p, {0, -250}, {160, 160});
+    overlay->processImg = Picture("Ring", work->transform(), {0, 0}, {160, 160}, Color(1, 0.8f, 0.2f, 1), "ring");
+    overlay->processImg->type = Image::Type::Filled;
+    overlay->processImg->fillMethod = Image::FillMethod::Radial360;
+    overlay->workIcon = Picture("Icon", work->transform(), {0, 0}, {80, 80}, Color::white(), "ic_box");
+    work->SetActive(false);
+    overlay->workGroup = work;
+    go->SetActive(true);
+    return overlay;
+}
+
+UIIngame_CanvasOverlay* CreateCanvasOverlay(Transform* canvas, Joystick* joystick) {
+    GameObject* go = GameObject::CreateUI("UIIngame_CanvasOverlay", canvas);
+    Stretch(go);
+    go->SetActive(false);
+    auto* overlay = go->AddComponent<UIIngame_CanvasOverlay>();
+    overlay->aimIcon = Picture("AimIcon", go->transform(), {400, -120}, {100, 100}, Color::white(), "ic_aim")
+                           ->gameObject();
+    overlay->reloadWpIcon = Picture("ReloadIcon", go->transform(), {400, -120}, {100, 100}, Color::white(),
+                                    "ic_reload")
+                                ->gameObject();
+    overlay->movementJoyStick = joystick;
+    go->SetActive(true);
+    return overlay;
+}
+
+UIScore* CreateScoreWidgets(Transform* canvas) {
+    GameObject* go = GameObject::CreateUI("UIScore", canvas);
+    Stretch(go);
+    go->SetActive(false);
+    Transform* p = go->transform();
+    auto* score = go->AddComponent<UIScore>();
+    score->scoreTxt = Label("Score", p, {0, 620}, "0", 64, true);
+    score->scoreTxtTransform = score->scoreTxt->transform();
+    score->comboTxt = Label("Combo", p, {300, 620}, "1", 56, true);
+    score->comboTxtTransform = score->comboTxt->transform();
+    score->comboTxt->gameObject()->SetActive(false);
+
+    GameObject* toastGo = Widget("PerfectToast", p, {0, 150}, {900, 200});
+    toastGo->SetActive(false);
+    auto* toast = toastGo->AddComponent<UIPerfectToast>();
+    toast->textMes = Label("Text", toastGo->transform(), {0, 0}, "", 96, true);
+    toast->textMesRectTransform = Rect(toast->textMes->gameObject());
+    toast->canvasGroup = toastGo->AddComponent<CanvasGroup>();
+    toast->canvasGroup->alpha = 0;
+    toast->canvasGroup->blocksRaycasts = false;
+    toastGo->SetActive(true);
+    score->perfectToast = toast;
+    go->SetActive(true);
+    return score;
+}
+}  // namespace prefabs

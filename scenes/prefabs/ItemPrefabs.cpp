@@ -1,0 +1,129 @@
+#include "scenes/prefabs/ItemPrefabs.h"
+
+#include <string>
+
+#include "engine/animation/Animator.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/storage/Resources.h"
+#include "gameplay/world/InteractBuffItem.h"
+#include "gameplay/world/InteractChest.h"
+#include "gameplay/world/InteractGold.h"
+#include "gameplay/world/InteractWeaponDrop.h"
+#include "gameplay/world/ItemDropManager.h"
+#include "gameplay/world/OpenAbleBoxController.h"
+
+namespace prefabs {
+namespace {
+// Pickup triggers sit where no aim or line-of-fire ray looks.
+constexpr int kIgnoreRaycast = 2;
+constexpr float kPickupRadius = 0.8f;
+const WeaponType kPickupKinds[] = {WeaponType::Pistol, WeaponType::Shotgun, WeaponType::Rifle, WeaponType::Sniper,
+                                   WeaponType::Gatling};
+
+GameObject* Look(PrimitiveType shape, const char* name, Transform* parent, Vector3 local, Vector3 scale, Color color) {
+    GameObject* g = CreatePrimitive(shape, name, parent, color, false);
+    g->layer = kIgnoreRaycast;
+    g->transform()->SetLocalPosition(local);
+    g->transform()->SetLocalScale(scale);
+    return g;
+}
+
+// The trigger and the spinning holder every pickup shows its model under.
+Transform* PickupBase(GameObject& root, InteractItemDrop& drop) {
+    root.layer = kIgnoreRaycast;
+    root.AddComponent<SphereCollider>(kPickupRadius, Vector3(0, kPickupRadius, 0))->SetIsTrigger(true);
+    GameObject* holder = GameObject::Create("ModelContainer", root.transform());
+    holder->layer = kIgnoreRaycast;
+    holder->transform()->SetLocalPosition(Vector3(0, 0.6f, 0));
+    drop.modelContaier = holder->transform();
+    return holder->transform();
+}
+
+void BuildWeaponDrop(GameObject& root) {
+    auto* drop = root.AddComponent<InteractWeaponDrop>();
+    drop->typeToSpawn.assign(std::begin(kPickupKinds), std::end(kPickupKinds));
+    PickupBase(root, *drop);
+}
+
+void BuildBuffItem(GameObject& root, EventID kind, Color color) {
+    auto* item = root.AddComponent<InteractBuffItem>();
+    item->buffType = kind;
+    Transform* holder = PickupBase(root, *item);
+    Look(PrimitiveType::Cube, "Model", holder, {}, {0.4f, 0.4f, 0.4f}, color);
+}
+
+void BuildPickupModel(GameObject& root, Vector3 size, Color color) {
+    root.layer = kIgnoreRaycast;
+    Look(PrimitiveType::Cube, "Body", root.transform(), {}, size, color);
+}
+
+void BuildGold(GameObject& root) {
+    root.layer = kIgnoreRaycast;
+    auto* body = root.AddComponent<Rigidbody>();
+    body->SetMass(0.1f);
+    auto* box = root.AddComponent<BoxCollider>(Vector3(0.3f, 0.08f, 0.3f));
+    box->SetBounciness(0.3f);
+    auto* sphere = root.AddComponent<SphereCollider>(0.6f);
+    sphere->SetIsTrigger(true);
+    auto* coin = root.AddComponent<InteractGold>();
+    coin->rigid = body;
+    coin->box = box;
+    coin->sphere = sphere;
+    Look(PrimitiveType::Cylinder, "Coin", root.transform(), {}, {0.3f, 0.04f, 0.3f}, Color(1, 0.85f, 0.2f, 1));
+}
+
+// Solid and on the default layer: the aim's box ray has to hit it.
+void BuildOpenAbleBox(GameObject& root) {
+    root.tag = OpenAbleBoxController::kTag;
+    root.AddComponent<BoxCollider>(Vector3(1, 1, 1), Vector3(0, 0.5f, 0));
+    auto* box = root.AddComponent<OpenAbleBoxController>();
+    box->anim = root.AddComponent<Animator>();
+    Look(PrimitiveType::Cube, "Crate", root.transform(), {0, 0.5f, 0}, {1, 1, 1}, Color(0.6f, 0.4f, 0.2f, 1));
+}
+
+GameObject* Template(const char* path, GameObject::Builder build) {
+    if (GameObject* t = Resources::LoadTemplate(path)) return t;
+    return Resources::RegisterTemplate(path, std::move(build));
+}
+
+void BuildBoots(GameObject& root) { BuildBuffItem(root, EventID::OnBuffSpeedUp, Color(0.2f, 0.6f, 1, 1)); }
+void BuildCape(GameObject& root) { BuildBuffItem(root, EventID::OnBuffHiden, Color(0.6f, 0.2f, 0.8f, 1)); }
+}  // namespace
+
+void MakeChest(GameObject& chest, int value) {
+    auto* c = chest.AddComponent<InteractChest>();
+    c->damage = value;
+    c->anim = chest.AddComponent<Animator>();
+    Look(PrimitiveType::Cube, "ChestBody", chest.transform(), {0, 0.35f, 0}, {1, 0.7f, 0.6f}, Color(0.8f, 0.6f, 0.1f, 1));
+}
+
+void RegisterItems() {
+    Resources::RegisterTemplate(kWeaponDrop, BuildWeaponDrop);
+    Resources::RegisterTemplate(kSpeedBoots, BuildBoots);
+    Resources::RegisterTemplate(kInvisibleCape, BuildCape);
+    Resources::RegisterTemplate(kGold, BuildGold);
+    Resources::RegisterTemplate(kOpenAbleBox, BuildOpenAbleBox);
+    for (WeaponType kind : kPickupKinds) {
+        const bool heavy = kind == WeaponType::Gatling || kind == WeaponType::Sniper;
+        const Vector3 size = heavy ? Vector3(0.15f, 0.2f, 0.9f) : Vector3(0.12f, 0.18f, 0.5f);
+        Resources::RegisterTemplate(std::string(kPickupModels) + EnumToString(kind),
+                                    [size](GameObject& g) { BuildPickupModel(g, size, Color(0.3f, 0.3f, 0.3f, 1)); });
+    }
+}
+
+GameObject* CreateItemDropManager(Transform* parent) {
+    GameObject* weapon = Template(kWeaponDrop, BuildWeaponDrop);
+    GameObject* boots = Template(kSpeedBoots, BuildBoots);
+    GameObject* cape = Template(kInvisibleCape, BuildCape);
+    auto* go = GameObject::Create("ItemDropManager", parent);
+    go->SetActive(false);  // wired before it wakes and makes its pools
+    auto* manager = go->AddComponent<ItemDropManager>();
+    manager->weaponDropPrefab = weapon->GetComponent<InteractWeaponDrop>();
+    manager->speedBootsPrefab = boots->GetComponent<InteractBuffItem>();
+    manager->invisibleCapePrefab = cape->GetComponent<InteractBuffItem>();
+    go->SetActive(true);
+    return go;
+}
+}  // namespace prefabs

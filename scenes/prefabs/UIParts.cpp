@@ -1,0 +1,72 @@
+#include "scenes/prefabs/UIParts.h"
+
+namespace prefabs::ui {
+RectTransform* Rect(GameObject* go) { return static_cast<RectTransform*>(go->transform()); }
+
+void Stretch(GameObject* go) {
+    RectTransform* r = Rect(go);
+    r->anchorMin = {0, 0};
+    r->anchorMax = {1, 1};
+    r->sizeDelta = {0, 0};
+}
+
+GameObject* Widget(const std::string& name, Transform* parent, Vector2 pos, Vector2 size) {
+    GameObject* go = GameObject::CreateUI(name, parent);
+    Rect(go)->sizeDelta = size;
+    Rect(go)->SetAnchoredPosition(pos);
+    return go;
+}
+
+Text* Label(const std::string& name, Transform* parent, Vector2 pos, const std::string& text, int size,
+            bool caption) {
+    GameObject* go = Widget(name, parent, pos, {900, 120});
+    auto* t = go->AddComponent<Text>();
+    t->SetText(text);
+    t->SetFontSize(size);
+    t->alignment = TextAnchor::MiddleCenter;
+    t->raycastTarget = !caption;
+    return t;
+}
+
+Image* Picture(const std::string& name, Transform* parent, Vector2 pos, Vector2 size, Color color,
+               const std::string& sprite) {
+    auto* img = Widget(name, parent, pos, size)->AddComponent<Image>();
+    img->color = color;
+    img->sprite = sprite;
+    img->raycastTarget = false;
+    return img;
+}
+
+Image* FillBar(const std::string& name, Transform* parent, Vector2 pos, Vector2 size, Color color) {
+    Image* fill = Picture(name, parent, pos, size, color);
+    fill->type = Image::Type::Filled;
+    fill->fillMethod = Image::FillMethod::Horizontal;
+    return fill;
+}
+
+Button* MakeButton(const std::string& name, Transform* parent, Vector2 pos, const std::string& text, Vector2 size) {
+    GameObject* go = Widget(name, parent, pos, size);
+    go->AddComponent<Image>()->sprite = "btn_" + name;
+    Label("Label", go->transform(), {0, 0}, text, 44, true);
+    return go->AddComponent<Button>();
+}
+
+GameObject* Panel(const std::string& name, Transform* parent, NavigationType navigation, bool fade) {
+    GameObject* go = GameObject::CreateUI(name, parent);
+    go->SetActive(false);
+    Stretch(go);
+    UIAnim* anim = go->AddComponent<UIAnim>();
+    anim->navigation = navigation;
+    if (fade) {
+        anim->animationIn = AnimType::FadeIn;
+        anim->animationOut = AnimType::FadeOut;
+    }
+    return go;
+}
+
+void Background(GameObject* panel, Color color) {
+    GameObject* bg = GameObject::CreateUI("Background", panel->transform());
+    Stretch(bg);
+    bg->AddComponent<Image>()->color = color;
+}
+}  // namespace prefabs::ui

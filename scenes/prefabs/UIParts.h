@@ -1,0 +1,30 @@
+#pragma once
+// The widget parts the screen builders put together: positioned boxes, labels, buttons and panels on a
+// canvas of 1080x1920 design units, origin at the centre.
+#include <string>
+
+#include "engine/core/Core.h"
+#include "engine/ui/UI.h"
+#include "framework/UIAnim.h"
+
+namespace prefabs::ui {
+RectTransform* Rect(GameObject* go);
+// Stretched over its parent.
+void Stretch(GameObject* go);
+GameObject* Widget(const std::string& name, Transform* parent, Vector2 pos, Vector2 size);
+// A centred label; a caption lets taps pass through to what lies beneath.
+Text* Label(const std::string& name, Transform* parent, Vector2 pos, const std::string& text, int size = 48,
+            bool caption = false);
+// An image that catches no taps.
+Image* Picture(const std::string& name, Transform* parent, Vector2 pos, Vector2 size, Color color,
+               const std::string& sprite = "");
+// A horizontal bar that fills from the left.
+Image* FillBar(const std::string& name, Transform* parent, Vector2 pos, Vector2 size, Color color);
+Button* MakeButton(const std::string& name, Transform* parent, Vector2 pos, const std::string& text,
+                   Vector2 size = {420, 140});
+// A full-screen panel, inactive until its screen component has been wired; its animation slides it in, or
+// fades it.
+GameObject* Panel(const std::string& name, Transform* parent, NavigationType navigation, bool fade = false);
+// A full-screen backdrop that also keeps taps from what lies beneath.
+void Background(GameObject* panel, Color color);
+}  // namespace prefabs::ui

@@ -269,9 +269,16 @@ bool AdsManager::InterIsReady() { return IronHelper::InterIsReady() || MaxHelper
 
 // ---------------------------------------------------------------- requests
 
-void AdsManager::ShowInterstitial(const std::string& placement, const std::string& item, AdResultCallback callback,
-                                  bool forceToShow) {
+void AdsManager::SetRewardedNetwork(RewardedNetwork network) { S().rewardedNetwork = std::move(network); }
+void AdsManager::SetInterstitialNetwork(InterstitialNetwork network) { S().interstitialNetwork = std::move(network); }
+
+void AdsManager::ShowInterstitial(const std::string& placement, const std::string& item, bool forceToShow,
+                                  AdResultCallback callback) {
     AdResultCallback once = Once(std::move(callback));
+    if (const InterstitialNetwork network = S().interstitialNetwork) {
+        once(network(OrDefault(placement), OrDefault(item), forceToShow), AdType::Inter);
+        return;
+    }
     AdsManager* self = instance();
     if (!self) {
         LogError(kNoManager);
@@ -318,6 +325,10 @@ void AdsManager::ShowInterstitial(const std::string& placement, const std::strin
 
 void AdsManager::ShowVideoReward(const std::string& placement, const std::string& item, AdResultCallback callback) {
     AdResultCallback once = Once(std::move(callback));
+    if (const RewardedNetwork network = S().rewardedNetwork) {
+        once(network(OrDefault(placement), OrDefault(item)), AdType::Reward);
+        return;
+    }
     AdsManager* self = instance();
     if (!self) {
         LogError(kNoManager);
@@ -580,8 +591,8 @@ Routine AdsManager::InvokeLater(std::string methodName) {
 void AdsManager::TestInterstitial() {
     SetLastTimeShowAd(ClockNow() - 180.0);
     GameConfig()->SetAdShowFromLevel(0);
-    ShowInterstitial("default", "default",
-                     [](AdEvent e, AdType) { LogWarning(std::string("Test Interstitial: ") + EnumName(e)); }, false);
+    ShowInterstitial("default", "default", false,
+                     [](AdEvent e, AdType) { LogWarning(std::string("Test Interstitial: ") + EnumName(e)); });
 }
 
 void AdsManager::TestVideoReward() {

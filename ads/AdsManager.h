@@ -69,9 +69,17 @@ public:
     // ------------------------------------------------------------ requests
     // Each callback (when given) hears exactly one outcome; only ShowSuccess earns a reward. Empty names
     // become "default" once the request's ShowRequest is recorded.
-    static void ShowInterstitial(const std::string& placement, const std::string& item, AdResultCallback callback,
-                                 bool forceToShow = false);
+    static void ShowInterstitial(const std::string& placement, const std::string& item, bool forceToShow,
+                                 AdResultCallback callback);
     static void ShowVideoReward(const std::string& placement, const std::string& item, AdResultCallback callback);
+
+    // A network put in place of the adapters, for the tests of the screens that ask for ads: it answers
+    // each request's outcome, delivered as the adapters' is (once). None by default and after a reset.
+    using RewardedNetwork = std::function<AdEvent(const std::string& placement, const std::string& item)>;
+    using InterstitialNetwork =
+        std::function<AdEvent(const std::string& placement, const std::string& item, bool force)>;
+    static void SetRewardedNetwork(RewardedNetwork network);
+    static void SetInterstitialNetwork(InterstitialNetwork network);
     // The app-open ad at start-up.
     static void ShowAdOpen();
     // The application came back to the foreground (or went away).

@@ -38,6 +38,8 @@ struct ManagerState {
     Event<AdType, AdEvent, std::string, std::string> onStateChanged;
     AdsManager::Impression impression;
     sdk::Connection appStateConnection;
+    AdsManager::RewardedNetwork rewardedNetwork;
+    AdsManager::InterstitialNetwork interstitialNetwork;
 };
 
 ManagerState& S();

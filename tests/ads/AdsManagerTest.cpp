@@ -109,7 +109,7 @@ TEST_F(AdsManagerTest, AWatchedRewardIsCountedSavedAndReportedBeforeTheCallerGra
 TEST_F(AdsManagerTest, ARewardedRequestWithNoAdOrNoManagerAnswersAtOnce) {
     // No manager: ShowNotAvailable and an error, nothing recorded.
     AdsManager::ShowVideoReward("Reborn", "default", Recording());
-    AdsManager::ShowInterstitial("Inter_GameOver", "default", Recording(), true);
+    AdsManager::ShowInterstitial("Inter_GameOver", "default", true, Recording());
     EXPECT_THAT(heard, ElementsAre(Outcome{AdEvent::ShowNotAvailable, AdType::Reward},
                                    Outcome{AdEvent::ShowNotAvailable, AdType::Inter}));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "AdsManager object could not be found"));
@@ -131,7 +131,7 @@ TEST_F(AdsManagerTest, ARewardedRequestWithNoAdOrNoManagerAnswersAtOnce) {
 
     // An interstitial with none ready tells the player nothing.
     toast->message->SetText("");
-    AdsManager::ShowInterstitial("Inter_GameComple", "default", Recording(), true);
+    AdsManager::ShowInterstitial("Inter_GameComple", "default", true, Recording());
     Frames(1);
     EXPECT_EQ(heard.back(), (Outcome{AdEvent::ShowNotAvailable, AdType::Inter}));
     EXPECT_EQ(Toast(), "");
@@ -140,7 +140,7 @@ TEST_F(AdsManagerTest, ARewardedRequestWithNoAdOrNoManagerAnswersAtOnce) {
 TEST_F(AdsManagerTest, InterstitialsKeepToTheAdClockAndSkipPlayersWithoutAds) {
     StartAds();
     // The clock starts 600 s back: the first unforced interstitial shows.
-    AdsManager::ShowInterstitial("Ingame_Inter_Ads", "default", Recording());
+    AdsManager::ShowInterstitial("Ingame_Inter_Ads", "default", false, Recording());
     PlayOut();
     EXPECT_THAT(heard, ElementsAre(Outcome{AdEvent::ShowSuccess, AdType::Inter}));
     EXPECT_EQ(user().adInterstitial(), 1);
@@ -164,7 +164,7 @@ TEST_F(AdsManagerTest, InterstitialsKeepToTheAdClockAndSkipPlayersWithoutAds) {
         AdsManager::SetLastTimeShowAd(AdsManager::ClockNow() - c.secondsSinceAd);
         heard.clear();
         hub.clear();
-        AdsManager::ShowInterstitial("Ingame_Inter_Ads", "default", Recording(), c.force);
+        AdsManager::ShowInterstitial("Ingame_Inter_Ads", "default", c.force, Recording());
         PlayOut();
         EXPECT_THAT(heard, ElementsAre(Outcome{c.outcome, AdType::Inter}));
         if (c.outcome == AdEvent::ShowNotTime) {
@@ -186,7 +186,7 @@ TEST_F(AdsManagerTest, EndingARewardedAdRestartsTheClock) {
     AdsManager::ShowVideoReward("Reborn", "default", nullptr);
     PlayOut();
     // Closed without reward: the close still restarts the clock.
-    AdsManager::ShowInterstitial("Ingame_Inter_Ads", "default", Recording());
+    AdsManager::ShowInterstitial("Ingame_Inter_Ads", "default", false, Recording());
     EXPECT_THAT(heard, ElementsAre(Outcome{AdEvent::ShowNotTime, AdType::Inter}));
     EXPECT_FALSE(AdsManager::IsTimeToShowAdOpen());
     Engine::StepSeconds(12.0f);  // 14 s since the close

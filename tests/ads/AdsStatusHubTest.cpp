@@ -13,7 +13,7 @@ TEST_F(AdsStatusHubTest, ShowFailuresTellTheCallerAndReloadAtOnce) {
     med().interstitial.show = MedShowScript::Failed({520, "No internet connection"});
     StartAds();
     AdsManager::ShowVideoReward("Reborn", "default", Recording());
-    AdsManager::ShowInterstitial("Inter_GameOver", "default", Recording(), true);
+    AdsManager::ShowInterstitial("Inter_GameOver", "default", true, Recording());
     EXPECT_EQ(Time::timeScale(), 0.0f);
     Frames(1);
     EXPECT_THAT(heard, ElementsAre(Outcome{AdEvent::ShowNoInternet, AdType::Reward},

@@ -214,8 +214,7 @@ void AdsBase<T>::RewardOnClose() {
     Shared& s = Static();
     const bool rewarded = s.rewardStatus == AdEvent::ShowSuccess;
     Log::Info(s.TAG + "RewardOnClose UnPauseApp " + EnumName(s.rewardStatus));
-    rewardShowing_ = false;
-    AdsManager::PauseApp(false);
+    if (std::exchange(rewardShowing_, false)) AdsManager::PauseApp(false);
     Log::Info(s.TAG + "RewardOnClose Check Action: " + (onRewardShowSuccess ? "callback" : "none"));
     if (rewarded || !onRewardShowSuccess) {
         Deliver(onRewardShowSuccess, rewarded ? AdEvent::ShowSuccess : AdEvent::Close, AdType::Reward);
@@ -234,8 +233,7 @@ template <class T>
 void AdsBase<T>::InterOnClose() {
     Shared& s = Static();
     Log::Info(s.TAG + "InterOnClose UnPauseApp " + EnumName(s.interStatus));
-    interShowing_ = false;
-    AdsManager::PauseApp(false);
+    if (std::exchange(interShowing_, false)) AdsManager::PauseApp(false);
     Log::Info(s.TAG + "InterOnClose Check Action: " + (onInterShowSuccess ? "callback" : "none"));
     Deliver(onInterShowSuccess, s.interStatus == AdEvent::ShowSuccess ? AdEvent::ShowSuccess : AdEvent::Close,
             AdType::Inter);
@@ -247,8 +245,8 @@ void AdsBase<T>::InterOnClose() {
 
 template <class T>
 void AdsBase<T>::RewardOnShowFailed(const AdNetworkError&) {
-    rewardShowing_ = false;
-    AdsManager::PauseApp(false);
+    // A stray failure (no show of this kind pending) leaves another kind's ad and the game's pause alone.
+    if (std::exchange(rewardShowing_, false)) AdsManager::PauseApp(false);
     SetStatusReward(AdEvent::ShowFailed);
     Deliver(onRewardShowSuccess, Static().rewardStatus, AdType::Reward);
     RewardLoad();
@@ -256,8 +254,7 @@ void AdsBase<T>::RewardOnShowFailed(const AdNetworkError&) {
 
 template <class T>
 void AdsBase<T>::InterOnShowFailed(const AdNetworkError&) {
-    interShowing_ = false;
-    AdsManager::PauseApp(false);
+    if (std::exchange(interShowing_, false)) AdsManager::PauseApp(false);
     SetStatusInter(AdEvent::ShowFailed);
     Deliver(onInterShowSuccess, AdEvent::ShowFailed, AdType::Inter);
     InterLoad();

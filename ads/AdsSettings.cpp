@@ -284,3 +284,10 @@ std::shared_ptr<AdsSettings> AdsSettings::Instance() {
 void AdsSettings::SetInstance(std::shared_ptr<AdsSettings> settings) {
     Held().settings = std::move(settings);
 }
+
+std::string AdsTrimmed(const std::string& text) {
+    const char* blanks = " \t\r\n";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}

@@ -103,3 +103,5 @@ public:
 bool AdsOnApplePlatform();
 // A unit id or key as it may appear in a log line: whether it is set, never its text.
 std::string AdsMaskedId(const std::string& id);
+// A key or id as the settings hold it, without surrounding blanks.
+std::string AdsTrimmed(const std::string& text);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ads/AdsBase.h"
+#include "tests/ads/AdRecorder.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Time.h"
 #include "engine/device/Network.h"
@@ -56,14 +57,13 @@ public:
 
 using Hub = std::tuple<AdType, AdEvent, std::string, std::string>;
 
-class AdsBaseTest : public EngineTest {
+class AdsBaseTest : public EngineTest, public AdRecorder {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
         Network::SetReachability(NetworkReachability::ViaLocalArea);
-        AdsManager::OnStateChanged() += [this](AdType t, AdEvent e, std::string p, std::string i) {
-            hub.emplace_back(t, e, p, i);
-        };
+        GameObject::Create("AdsManager")->AddComponent<AdsManager>();  // the status hub records only with a manager
+        ListenToHub();
         ads = GameObject::Create("Ads")->AddComponent<AdapterA>();
     }
     void TearDown() override {
@@ -71,20 +71,7 @@ protected:
         EngineTest::TearDown();
     }
 
-    // A callback that records each outcome it hears.
-    AdResultCallback Recording() {
-        return [this](AdEvent e, AdType t) { heard.emplace_back(e, t); };
-    }
-    std::vector<AdEvent> HubStatuses(AdType type) const {
-        std::vector<AdEvent> out;
-        for (const Hub& h : hub)
-            if (std::get<0>(h) == type) out.push_back(std::get<1>(h));
-        return out;
-    }
-
     AdapterA* ads = nullptr;
-    std::vector<Hub> hub;
-    std::vector<std::pair<AdEvent, AdType>> heard;
 };
 
 TEST_F(AdsBaseTest, StatusesReachTheHubOnceAndEachAdapterHasItsOwn) {

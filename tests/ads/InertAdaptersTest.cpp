@@ -27,6 +27,7 @@ protected:
         Network::SetReachability(NetworkReachability::ViaLocalArea);
         settings = std::make_shared<AdsSettings>();
         AdsSettings::SetInstance(settings);
+        GameObject::Create("AdsManager")->AddComponent<AdsManager>();  // the status hub records only with a manager
         AdsManager::OnStateChanged() += [this](AdType t, AdEvent e, std::string p, std::string i) {
             hub.emplace_back(t, e, p, i);
         };

@@ -3,6 +3,9 @@
 #include <set>
 
 #include "ads/AdsManager.h"
+#include "ads/AdsSettings.h"
+#include "ads/IronHelper.h"
+#include "engine/sdk/Sdk.h"
 #include "framework/FileData.h"
 #include "game/data/CoinManager.h"
 #include "tests/game/GameTest.h"
@@ -196,16 +199,22 @@ TEST_F(CoinPurse, AWatchedAdPaysBeforeTheCallerHearsAndAFailedOnePaysNothing) {
     std::vector<std::pair<AdEvent, int>> heard;
     auto onStatus = [&](AdEvent e) { heard.emplace_back(e, CoinManager::totalCoin()); };
 
+    // Without the ad manager nothing is shown and nothing paid.
     CoinManager::GetByAds(nullptr, "Shop", onStatus);
-    EXPECT_EQ(heard, (std::vector<std::pair<AdEvent, int>>{{AdEvent::ShowFailed, 0}}));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "[AdsManager] ShowVideoReward --> NOT AVAIABLE"));
+    EXPECT_EQ(heard, (std::vector<std::pair<AdEvent, int>>{{AdEvent::ShowNotAvailable, 0}}));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "AdsManager object could not be found"));
 
-    std::vector<std::string> asked;
-    AdsManager::SetRewardedNetwork([&](const std::string& placement, const std::string& item) {
-        asked.push_back(placement + "/" + item);
-        return AdEvent::ShowSuccess;
-    });
+    // The ad manager on the simulated mediation service, which fills every request.
+    sdk::SdkSettings::Reset();
+    AdsSettings::SetInstance(std::make_shared<AdsSettings>());
+    DataManager::GameConfig()->SetTimeToWaitOpenAd(0);
+    GameObject* ads = GameObject::Create("AdsManager");
+    ads->AddComponent<AdsManager>();
+    ads->AddComponent<IronHelper>();
+    ads->GetComponent<AdsManager>()->StartCoroutine(AdsManager::DOInit());
+    ASSERT_TRUE(Engine::StepUntil([] { return IronHelper::RewardIsReady(); }, 120));
     CoinManager::GetByAds(nullptr, "Shop", onStatus);
+    Engine::StepSeconds(1.0f);
     EXPECT_EQ(heard.back(), std::make_pair(AdEvent::ShowSuccess, 150));
     // The reward is saved with the grant.
     auto saved = FileData::Load<GameData>(DataManager::kSaveFile);
@@ -213,13 +222,16 @@ TEST_F(CoinPurse, AWatchedAdPaysBeforeTheCallerHearsAndAFailedOnePaysNothing) {
     EXPECT_EQ(saved->user->totalSoftCurrency(), 150);
     // The purse's own button asks under the purse object's name.
     CoinManager::instance()->Ins_GetByAds(nullptr);
-    EXPECT_EQ(asked, (std::vector<std::string>{"Shop/Coin", "CoinPurse/Coin"}));
+    Engine::StepSeconds(1.0f);
+    EXPECT_EQ(sdk::MediationSim().showPlacements(sdk::MedAdUnit::RewardedVideo),
+              (std::vector<std::string>{"Shop", "CoinPurse"}));
     EXPECT_EQ(CoinManager::totalCoin(), 300);
 
     DataManager::GameConfig()->SetCoinByAds(40);
     EXPECT_EQ(CoinManager::CoinByAdsFormat(40), "<size=40>+</size>40");
     DataManager::GameConfig()->SetCoinByAds(150);
     EXPECT_EQ(CoinManager::CoinByAdsFormat(40), "<size=40>+</size>150");
+    AdsSettings::SetInstance(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,3 @@
+#include "services/ATTHelper.h"
+
+Routine ATTHelper::DOCheckATT() { co_await WaitForNextFrame(); }

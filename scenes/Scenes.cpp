@@ -1,6 +1,10 @@
 #include "scenes/Scenes.h"
 
+#include "ads/AdmobAppOpen.h"
+#include "ads/AdsManager.h"
+#include "ads/IronHelper.h"
 #include "engine/core/Core.h"
+#include "engine/storage/Resources.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameAssets.h"
 #include "scenes/GameScene.h"
@@ -28,6 +32,12 @@ void RegisterAll() {
     });
     SceneManager::RegisterScene(kGameScene, [](Scene&) { BuildGameScene(); });
     SceneManager::RegisterScene(kStageScene, [](Scene&) { BuildStageScene(); });
+    // The ad layer makes its manager from this template the first time it is asked for.
+    Resources::RegisterTemplate(AdsManager::kTemplate, [](GameObject& go) {
+        go.AddComponent<AdsManager>();
+        go.AddComponent<IronHelper>();
+        go.AddComponent<AdmobAppOpen>();
+    });
     WireMapHooks();
     // The level maps, each under its own name; levels that cannot be played on theirs leave the list here.
     const GameAssets& shipped = GameAssets::Shipped();

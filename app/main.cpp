@@ -121,6 +121,7 @@ int main(int argc, char** argv) {
     }
 #endif
 
+    scenes::SetAttended(!headless);
     scenes::RegisterAll();
     if (!SceneManager::LoadScene(scenes::FirstScene())) return 1;
 

@@ -24,7 +24,9 @@
 #include "gameplay/level/MonstersManager.h"
 #include "gameplay/world/InputManager.h"
 #include "gameplay/world/ItemDropManager.h"
+#include "scenes/Scenes.h"
 #include "scenes/prefabs/BuffPrefabs.h"
+#include "scenes/prefabs/ConsentPrefab.h"
 #include "scenes/prefabs/EffectPrefabs.h"
 #include "scenes/prefabs/HudPrefabs.h"
 #include "scenes/prefabs/HumanBotPrefab.h"
@@ -32,6 +34,7 @@
 #include "scenes/prefabs/MissionPrefabs.h"
 #include "scenes/prefabs/MonsterPrefabs.h"
 #include "scenes/prefabs/PlayerPrefab.h"
+#include "scenes/prefabs/SettingsPrefabs.h"
 #include "scenes/prefabs/UIParts.h"
 #include "services/FirebaseManager.h"
 #include "services/GameStatisticsManager.h"
@@ -39,6 +42,7 @@
 #include "services/MusicManager.h"
 #include "services/QualityManager.h"
 #include "services/SoundManager.h"
+#include "services/UIGDPRConsent.h"
 #include "ui/PopupMessage.h"
 #include "ui/UIGameOver.h"
 #include "ui/UILoadGame.h"
@@ -95,6 +99,7 @@ struct Screens {
     UIInGame* inGame = nullptr;
     UIGameOver* result = nullptr;
     UIPopupSkin* shop = nullptr;
+    UIGDPRConsent* consent = nullptr;
     Joystick* joystick = nullptr;
     Text* version = nullptr;
 };
@@ -221,10 +226,15 @@ void BuildScreens(Screens& s) {
     s.shop->btnBack = MakeButton("BackShop", shop->transform(), {-380, 860}, "BACK", {240, 140});
     s.shop->anim = shop->GetComponent<UIAnim>();
 
+    // The audio settings sit on the pause popup of the fight.
+    if (UIAnim* pause = s.inGame->pausePopup.get()) prefabs::CreateAudioSettings(pause->transform());
+
     BuildLoadingScreen(c);
     BuildMessageBox(c);
     s.version = Label("Version", c, {380, -920}, "", 28);
     s.splash = BuildSplashCover(c);
+    // Asked during the boot, so over its cover.
+    s.consent = prefabs::CreateConsentPopup(c, !Attended());
     BuildToast(c);
 
     for (GameObject* go : {inGame, info, main, role, result, shop}) go->SetActive(true);
@@ -277,6 +287,7 @@ void CreateFlowHandlers(const Screens& s) {
     ui->inGameScreen = s.inGame;
     ui->gameOverScreen = s.result;
     ui->shopScreen = s.shop;
+    ui->gdprConsentPopup = s.consent;
     ui->versionText = {s.version};
     ui->buildVersion = std::string("v") + Application::version();
     go->SetActive(true);

@@ -30,7 +30,11 @@ GameObject* Child(GameObject& parent, const std::string& name, Vector3 local = {
 }
 
 void BuildSkin(GameObject& root) {
-    root.AddComponent<Animator>();
+    // The upper-body layer is the one the aim and the shooting weigh in.
+    auto controller = std::make_shared<AnimatorController>();
+    controller->name = root.name;
+    controller->layers = {"Base", "UpperBody"};
+    root.AddComponent<Animator>(controller);
     GameObject* head = Child(root, "Head", {0, 1.7f, 0});
     auto* ragdoll = root.AddComponent<RagdollController>();
     ragdoll->headTransform = head->transform();

@@ -57,7 +57,14 @@ using namespace prefabs::ui;
 
 // ------------------------------------------------------------------ the managers
 
-void CreateManagers() {
+// The audio managers, handed their settings widgets once the screens are built.
+struct AudioManagers {
+    MusicManager* music = nullptr;
+    SoundManager* sound = nullptr;
+};
+
+AudioManagers CreateManagers() {
+    AudioManagers managers;
     GameObject::Create("GameStateManager")->AddComponent<GameStateManager>();
     EventDispatcher::Instance();
     GameObject::Create("MainThreadDispatcher")->AddComponent<MainThreadDispatcher>();
@@ -78,14 +85,15 @@ void CreateManagers() {
 
     GameObject* music = GameObject::Create("MusicManager");
     music->AddComponent<AudioSource>()->playOnAwake = false;
-    music->AddComponent<MusicManager>();
+    managers.music = music->AddComponent<MusicManager>();
     GameObject* sound = GameObject::Create("SoundManager");
     sound->AddComponent<AudioSource>()->playOnAwake = false;
-    sound->AddComponent<SoundManager>();
+    managers.sound = sound->AddComponent<SoundManager>();
     GameObject::Create("LocalizedManager")->AddComponent<LocalizedManager>();
     GameObject::Create("GameStatisticsManager")->AddComponent<GameStatisticsManager>();
     GameObject::Create("QualityManager")->AddComponent<QualityManager>();
     prefabs::CreateEffectManager();
+    return managers;
 }
 
 // ------------------------------------------------------------------ the screens
@@ -172,7 +180,7 @@ UIAnim* BuildSplashCover(Transform* canvas) {
     return anim;
 }
 
-void BuildScreens(Screens& s) {
+void BuildScreens(Screens& s, const AudioManagers& audio) {
     GameObject* canvasGo = GameObject::CreateUI("Canvas");
     canvasGo->AddComponent<Canvas>();
     canvasGo->AddComponent<UIAnimManager>();
@@ -227,7 +235,8 @@ void BuildScreens(Screens& s) {
     s.shop->anim = shop->GetComponent<UIAnim>();
 
     // The audio settings sit on the pause popup of the fight.
-    if (UIAnim* pause = s.inGame->pausePopup.get()) prefabs::CreateAudioSettings(pause->transform());
+    if (UIAnim* pause = s.inGame->pausePopup.get())
+        prefabs::CreateAudioSettings(pause->transform(), audio.music, audio.sound);
 
     BuildLoadingScreen(c);
     BuildMessageBox(c);
@@ -295,9 +304,9 @@ void CreateFlowHandlers(const Screens& s) {
 }  // namespace
 
 void BuildGameScene() {
-    CreateManagers();
+    AudioManagers audio = CreateManagers();
     Screens screens;
-    BuildScreens(screens);
+    BuildScreens(screens, audio);
     BuildFight(screens);
     CreateFlowHandlers(screens);
 }

@@ -10,7 +10,7 @@
 namespace prefabs {
 using namespace prefabs::ui;
 
-AudioSettings CreateAudioSettings(Transform* parent) {
+AudioSettings CreateAudioSettings(Transform* parent, MusicManager* musicManager, SoundManager* soundManager) {
     AudioSettings out;
 
     // The managers keep the volumes under their own names; the widgets save nothing themselves.
@@ -47,8 +47,8 @@ AudioSettings CreateAudioSettings(Transform* parent) {
     sound->SetActive(true);
 
     // Read by the managers at their first frame.
-    if (MusicManager* m = MusicManager::instance.get()) m->volumeSlider = slider;
-    if (SoundManager* s = SoundManager::instance.get()) s->soundToogle = toggle;
+    if (musicManager) musicManager->volumeSlider = slider;
+    if (soundManager) soundManager->soundToogle = toggle;
     return out;
 }
 }  // namespace prefabs

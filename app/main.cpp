@@ -122,6 +122,7 @@ int main(int argc, char** argv) {
     }
 #endif
 
+    scenes::SetAttended(!headless);
     scenes::RegisterAll();
     if (!SceneManager::LoadScene(scenes::FirstScene())) return 1;
     if (options->autoplay) {

@@ -24,8 +24,10 @@
 #include "gameplay/level/MonstersManager.h"
 #include "gameplay/world/InputManager.h"
 #include "gameplay/world/ItemDropManager.h"
+#include "scenes/Scenes.h"
 #include "scenes/prefabs/BuffPrefabs.h"
 #include "scenes/prefabs/CameraRigPrefab.h"
+#include "scenes/prefabs/ConsentPrefab.h"
 #include "scenes/prefabs/EffectPrefabs.h"
 #include "scenes/prefabs/HudPrefabs.h"
 #include "scenes/prefabs/HumanBotPrefab.h"
@@ -33,6 +35,7 @@
 #include "scenes/prefabs/MissionPrefabs.h"
 #include "scenes/prefabs/MonsterPrefabs.h"
 #include "scenes/prefabs/PlayerPrefab.h"
+#include "scenes/prefabs/SettingsPrefabs.h"
 #include "scenes/prefabs/UIParts.h"
 #include "services/FirebaseManager.h"
 #include "services/GameStatisticsManager.h"
@@ -40,6 +43,7 @@
 #include "services/MusicManager.h"
 #include "services/QualityManager.h"
 #include "services/SoundManager.h"
+#include "services/UIGDPRConsent.h"
 #include "ui/PopupMessage.h"
 #include "ui/UIGameOver.h"
 #include "ui/UILoadGame.h"
@@ -54,7 +58,14 @@ using namespace prefabs::ui;
 
 // ------------------------------------------------------------------ the managers
 
-void CreateManagers() {
+// The audio managers, handed their settings widgets once the screens are built.
+struct AudioManagers {
+    MusicManager* music = nullptr;
+    SoundManager* sound = nullptr;
+};
+
+AudioManagers CreateManagers() {
+    AudioManagers managers;
     GameObject::Create("GameStateManager")->AddComponent<GameStateManager>();
     EventDispatcher::Instance();
     GameObject::Create("MainThreadDispatcher")->AddComponent<MainThreadDispatcher>();
@@ -75,14 +86,15 @@ void CreateManagers() {
 
     GameObject* music = GameObject::Create("MusicManager");
     music->AddComponent<AudioSource>()->playOnAwake = false;
-    music->AddComponent<MusicManager>();
+    managers.music = music->AddComponent<MusicManager>();
     GameObject* sound = GameObject::Create("SoundManager");
     sound->AddComponent<AudioSource>()->playOnAwake = false;
-    sound->AddComponent<SoundManager>();
+    managers.sound = sound->AddComponent<SoundManager>();
     GameObject::Create("LocalizedManager")->AddComponent<LocalizedManager>();
     GameObject::Create("GameStatisticsManager")->AddComponent<GameStatisticsManager>();
     GameObject::Create("QualityManager")->AddComponent<QualityManager>();
     prefabs::CreateEffectManager();
+    return managers;
 }
 
 // ------------------------------------------------------------------ the screens
@@ -96,6 +108,7 @@ struct Screens {
     UIInGame* inGame = nullptr;
     UIGameOver* result = nullptr;
     UIPopupSkin* shop = nullptr;
+    UIGDPRConsent* consent = nullptr;
     Joystick* joystick = nullptr;
     Text* version = nullptr;
 };
@@ -168,7 +181,7 @@ UIAnim* BuildSplashCover(Transform* canvas) {
     return anim;
 }
 
-void BuildScreens(Screens& s) {
+void BuildScreens(Screens& s, const AudioManagers& audio) {
     GameObject* canvasGo = GameObject::CreateUI("Canvas");
     canvasGo->AddComponent<Canvas>();
     canvasGo->AddComponent<UIAnimManager>();
@@ -228,10 +241,16 @@ void BuildScreens(Screens& s) {
     s.shop->btnBack = MakeButton("BackShop", shop->transform(), {-380, 860}, "BACK", {240, 140});
     s.shop->anim = shop->GetComponent<UIAnim>();
 
+    // The audio settings sit on the pause popup of the fight.
+    if (UIAnim* pause = s.inGame->pausePopup.get())
+        prefabs::CreateAudioSettings(pause->transform(), audio.music, audio.sound);
+
     BuildLoadingScreen(c);
     BuildMessageBox(c);
     s.version = Label("Version", c, {380, -920}, "", 28);
     s.splash = BuildSplashCover(c);
+    // Asked during the boot, so over its cover.
+    s.consent = prefabs::CreateConsentPopup(c, !Attended());
     BuildToast(c);
 
     for (GameObject* go : {inGame, info, main, role, result, shop}) go->SetActive(true);
@@ -286,6 +305,7 @@ void CreateFlowHandlers(const Screens& s) {
     ui->inGameScreen = s.inGame;
     ui->gameOverScreen = s.result;
     ui->shopScreen = s.shop;
+    ui->gdprConsentPopup = s.consent;
     ui->versionText = {s.version};
     ui->buildVersion = std::string("v") + Application::version();
     go->SetActive(true);
@@ -293,9 +313,9 @@ void CreateFlowHandlers(const Screens& s) {
 }  // namespace
 
 void BuildGameScene() {
-    CreateManagers();
+    AudioManagers audio = CreateManagers();
     Screens screens;
-    BuildScreens(screens);
+    BuildScreens(screens, audio);
     BuildFight(screens);
     CreateFlowHandlers(screens);
 }

@@ -10,24 +10,42 @@
 #include "scenes/GameScene.h"
 #include "scenes/MapBuilder.h"
 #include "scenes/MapHooks.h"
+#include "services/FirebaseManager.h"
 
 namespace scenes {
 namespace {
+bool attended = false;
+
 class SplashStarted : public MonoBehaviour {
 public:
-    // The start-up work of the ad layer comes here; for now the game scene opens at once.
+    // The start-up work of the ad layer comes here. The analytics come up before the record loads, so
+    // that the properties it mirrors at its first load reach them; then the game scene opens.
     void Start() override {
         Log::Info("[Splash] started");
+        StartCoroutine(Run());
+    }
+
+private:
+    static Routine Run() {
+        co_await FirebaseManager::DoCheckStatus(std::nullopt, kAnalyticsWait);
+        co_await DataManager::DoLoad();
         SceneManager::LoadScene(kGameScene);
     }
+    static constexpr float kAnalyticsWait = 2.5f;
 };
 }  // namespace
 
 void RegisterAll() {
     SceneManager::RegisterScene("Splash", [](Scene&) {
+        // Kept for the whole run; the splash brings the service up itself.
+        GameObject* firebase = GameObject::Create("FirebaseManager");
+        firebase->SetActive(false);
+        firebase->AddComponent<FirebaseManager>()->initAtStart = false;
+        firebase->SetActive(true);
         GameObject::Create("Splash")->AddComponent<SplashStarted>();
-        // Loads the player's record (or makes one) before the first frame and saves it at pause and quit.
+        // Loads the player's record (or makes one) for the splash and saves it at pause and quit.
         auto* data = GameObject::Create("DataManager")->AddComponent<DataManager>();
+        data->loadOnStart = false;
         GameAssets::Shipped().AssignTo(*data);
     });
     SceneManager::RegisterScene(kGameScene, [](Scene&) { BuildGameScene(); });
@@ -45,4 +63,6 @@ void RegisterAll() {
 }
 
 const char* FirstScene() { return "Splash"; }
+void SetAttended(bool value) { attended = value; }
+bool Attended() { return attended; }
 }  // namespace scenes

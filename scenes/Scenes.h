@@ -4,4 +4,8 @@ namespace scenes {
 void RegisterAll();
 // The first scene the program loads.
 const char* FirstScene();
+// Whether a person is at the screen to answer the game's questions; when not (the default, as in a
+// headless run), the consent popup answers itself.
+void SetAttended(bool attended);
+bool Attended();
 }  // namespace scenes

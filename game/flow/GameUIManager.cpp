@@ -42,6 +42,13 @@ template <class T>
 T* Live(const Handle<T>& h) {
     return h.get();
 }
+
+// A first start passes through Ready and Play twice (the intro asks for Ready again at its end); a screen
+// already up then stays as it is, rather than be asked to show again.
+bool Up(const Handle<UIAnim>& anim) {
+    const UIAnim* a = anim.get();
+    return a && (a->status() == UIAnimStatus::IsShow || a->status() == UIAnimStatus::IsShowing);
+}
 }  // namespace
 
 UIMainScreen* GameUIManager::MainScreen() {
@@ -246,11 +253,11 @@ Routine GameUIManager::ReadyStep(bool revive) {
     GameState now = GameStateManager::CurrentState();
     if (now != GameState::Ready && now != GameState::Play) co_return;
     if (UIMainScreen* s = mainScreen.get()) s->Hide();
-    if (UIInfo* s = inforScreen.get()) s->Show(revive);
+    if (UIInfo* s = inforScreen.get(); s && !Up(s->anim)) s->Show(revive);
 }
 
 void GameUIManager::PlayGame(const std::any&) {
-    if (UIInGame* s = inGameScreen.get()) s->Show();
+    if (UIInGame* s = inGameScreen.get(); s && !Up(s->anim)) s->Show();
 }
 
 // The pause button stays up through the lead-in to a lost fight, and a resume always goes to Play: the

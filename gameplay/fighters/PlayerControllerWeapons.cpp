@@ -73,7 +73,9 @@ void PlayerController::OnWeaponChange(const std::any& obj) {
         chosen = h;
         currWeaponDat = std::make_shared<WeaponData>(*record);
         if (Animator* a = anim.get()) {
-            auto controller = std::make_shared<AnimatorController>();
+            // The weapon's controller keeps the layers of the one the character was built with.
+            AnimatorControllerPtr old = a->runtimeAnimatorController();
+            auto controller = std::make_shared<AnimatorController>(old ? *old : AnimatorController{});
             controller->name = record->anim;
             a->setRuntimeAnimatorController(controller);
         }

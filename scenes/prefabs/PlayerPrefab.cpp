@@ -34,7 +34,11 @@ GameObject* Child(GameObject& parent, const std::string& name, Vector3 local = {
 
 // A skin is the body the player wears: a capsule over the body collider in the skin's colour.
 void BuildSkin(GameObject& root, const std::string& skin) {
-    root.AddComponent<Animator>();
+    // The upper-body layer is the one the aim and the shooting weigh in.
+    auto controller = std::make_shared<AnimatorController>();
+    controller->name = root.name;
+    controller->layers = {"Base", "UpperBody"};
+    root.AddComponent<Animator>(controller);
     look::AddBody(root.transform(), look::SkinColor(skin), kBodyRadius, kBodyHeight, "Body");
     GameObject* head = Child(root, "Head", {0, 1.7f, 0});
     auto* ragdoll = root.AddComponent<RagdollController>();

@@ -1,0 +1,54 @@
+#include "scenes/prefabs/SettingsPrefabs.h"
+
+#include "engine/ui/UI.h"
+#include "scenes/prefabs/UIParts.h"
+#include "services/MusicManager.h"
+#include "services/SoundManager.h"
+#include "services/UISlider.h"
+#include "services/UIToggle.h"
+
+namespace prefabs {
+using namespace prefabs::ui;
+
+AudioSettings CreateAudioSettings(Transform* parent, MusicManager* musicManager, SoundManager* soundManager) {
+    AudioSettings out;
+
+    // The managers keep the volumes under their own names; the widgets save nothing themselves.
+    Label("MusicCaption", parent, {-250, -420}, "MUSIC", 40, true);
+    GameObject* music = Widget("MusicVolume", parent, {120, -420}, {500, 60});
+    music->SetActive(false);
+    music->AddComponent<Image>()->color = Color(0, 0, 0, 0.5f);
+    GameObject* fill = Widget("Fill", music->transform(), {0, 0}, {0, 0});
+    Stretch(fill);
+    fill->AddComponent<Image>()->color = Color(0.3f, 0.8f, 1, 1);
+    auto* slider = music->AddComponent<Slider>();
+    slider->SetMinValue(0);
+    slider->SetMaxValue(1);
+    slider->SetValueWithoutNotify(1);
+    slider->fillRect = Rect(fill);
+    out.music = music->AddComponent<UISlider>();
+    out.music->autoSaveLoad = false;
+    out.music->slider = slider;
+    out.music->scaleValue = 100;
+    out.music->valueFormat = "#0";
+    out.music->valueText = Label("Value", music->transform(), {320, 0}, "100", 36, true);
+    music->SetActive(true);
+
+    Label("SoundCaption", parent, {-250, -560}, "SOUND", 40, true);
+    GameObject* sound = Widget("SoundSwitch", parent, {120, -560}, {120, 90});
+    sound->SetActive(false);
+    sound->AddComponent<Image>()->color = Color(0, 0, 0, 0.5f);
+    auto* check = Picture("Check", sound->transform(), {0, 0}, {80, 60}, Color(0.3f, 0.8f, 1, 1));
+    auto* toggle = sound->AddComponent<Toggle>();
+    toggle->graphic = check;
+    out.sound = sound->AddComponent<UIToggle>();
+    out.sound->autoSaveLoad = false;
+    out.sound->toggle = toggle;
+    sound->SetActive(true);
+
+    // Read by the managers at their first frame.
+    if (musicManager) musicManager->volumeSlider = slider;
+    if (soundManager) soundManager->soundToogle = toggle;
+    return out;
+}
+}  // namespace prefabs

@@ -30,7 +30,7 @@ constexpr float kTurnInterval = 0.15f;
 // The joystick is held on this pointer while the other one drags to turn.
 constexpr int kJoystickPointer = 1;
 // Monsters nearer than this are fought before anything else is gone for.
-constexpr float kThreatDistance = 5.0f;
+constexpr float kThreatDistance = 6.0f;
 
 float Flat(const Vector3& a, const Vector3& b) { return Vector2::Distance({a.x, a.z}, {b.x, b.z}); }
 

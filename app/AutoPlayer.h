@@ -17,7 +17,7 @@ class Joystick;
 class AutoPlayer : public MonoBehaviour {
 public:
     // Share of the levels played carelessly.
-    float carelessChance = 0.35f;
+    float carelessChance = 0.25f;
 
     void Seed(uint32_t seed) { rng_.seed(seed); }
 

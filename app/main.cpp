@@ -122,7 +122,9 @@ int main(int argc, char** argv) {
     }
 #endif
 
-    scenes::SetAttended(!headless);
+    // Someone is at the screen only with a window and no scripted player; otherwise questions such as the
+    // consent popup take their default answer.
+    scenes::SetAttended(!headless && !options->autoplay);
     scenes::RegisterAll();
     if (!SceneManager::LoadScene(scenes::FirstScene())) return 1;
     if (options->autoplay) {

@@ -65,4 +65,4 @@ xvfb env SHOOTER_FONT_DIR="$dir/no-fonts" "$shooter" --frames 5 --seed 1 --data-
   fail "the run without fonts failed: $(cat "$dir/out")"
 grep -q 'missing font.*running headless' "$dir/out" || fail "no fallback without fonts: $(cat "$dir/out")"
 
-echo "frontend_smoke: pictures checked; the window drew 60 frames and a screenshot; fallbacks stayed headless"
+echo "frontend_smoke: pictures checked; the window played 600 frames into a fight and wrote a screenshot; fallbacks stayed headless"

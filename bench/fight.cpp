@@ -166,9 +166,8 @@ PlayerController* BuildFight() {
     return player;
 }
 
-void BM_FightFrame(benchmark::State& state) {
-    JoinTimers();
-    PlayerController* player = BuildFight();
+// Steps the fight with its bullets topped up; the physics and navigation times per frame go to the counters.
+double RunFrames(benchmark::State& state, PlayerController* player) {
     physicsTime.seconds = navigationTime.seconds = 0;
     int64_t frames = 0;
     for (auto _ : state) {
@@ -179,6 +178,13 @@ void BM_FightFrame(benchmark::State& state) {
     const double n = static_cast<double>(frames);
     state.counters["physics_us"] = 1e6 * physicsTime.seconds / n;
     state.counters["navigation_us"] = 1e6 * navigationTime.seconds / n;
+    return n;
+}
+
+void BM_FightFrame(benchmark::State& state) {
+    JoinTimers();
+    PlayerController* player = BuildFight();
+    RunFrames(state, player);
     state.counters["bullets"] = ObjectPool::CountSpawned(bulletTemplate);
     state.counters["attacking"] = player->IsAttacking() ? 1 : 0;
     Engine::Reset();
@@ -266,16 +272,7 @@ void BM_LevelFrame(benchmark::State& state) {
         state.SkipWithError("the level could not be built");
         return;
     }
-    physicsTime.seconds = navigationTime.seconds = 0;
-    int64_t frames = 0;
-    for (auto _ : state) {
-        TopUpBullets(player->gameObject());
-        Engine::Step();
-        ++frames;
-    }
-    const double n = static_cast<double>(frames);
-    state.counters["physics_us"] = 1e6 * physicsTime.seconds / n;
-    state.counters["navigation_us"] = 1e6 * navigationTime.seconds / n;
+    const double n = RunFrames(state, player);
     state.counters["phys_plus_nav_us"] = 1e6 * (physicsTime.seconds + navigationTime.seconds) / n;
     int monsters = 0, allies = 0;
     for (MonsterController* m : Object::FindObjectsOfType<MonsterController>()) monsters += !m->isDead;

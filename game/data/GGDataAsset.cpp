@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <type_traits>
 #include <variant>
 
 namespace {
@@ -12,23 +13,15 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-// A blank cell is 0, as the sheet shows an empty number; anything else must be a whole number.
-bool ParseCell(std::string_view cell, int& out, std::string& expected) {
+// A blank cell is 0, as the sheet shows an empty number; anything else must be a number of the field's kind.
+template <class N>
+bool ParseCell(std::string_view cell, N& out, std::string& expected) {
+    expected = std::is_integral_v<N> ? "a whole number" : "a finite number";
     cell = Trim(cell);
     if (cell.empty()) return (out = 0), true;
     if (cell.front() == '+') cell.remove_prefix(1);
     auto [end, ec] = std::from_chars(cell.data(), cell.data() + cell.size(), out);
-    expected = "a whole number";
-    return ec == std::errc() && end == cell.data() + cell.size();
-}
-
-bool ParseCell(std::string_view cell, float& out, std::string& expected) {
-    cell = Trim(cell);
-    if (cell.empty()) return (out = 0), true;
-    if (cell.front() == '+') cell.remove_prefix(1);
-    auto [end, ec] = std::from_chars(cell.data(), cell.data() + cell.size(), out);
-    expected = "a finite number";
-    return ec == std::errc() && end == cell.data() + cell.size() && std::isfinite(out);
+    return ec == std::errc() && end == cell.data() + cell.size() && std::isfinite(static_cast<double>(out));
 }
 
 bool ParseCell(std::string_view cell, std::string& out, std::string&) {

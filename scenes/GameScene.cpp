@@ -35,6 +35,7 @@
 #include "scenes/prefabs/MissionPrefabs.h"
 #include "scenes/prefabs/MonsterPrefabs.h"
 #include "scenes/prefabs/PlayerPrefab.h"
+#include "scenes/prefabs/RewardPrefabs.h"
 #include "scenes/prefabs/SettingsPrefabs.h"
 #include "scenes/prefabs/UIParts.h"
 #include "services/FirebaseManager.h"
@@ -109,6 +110,7 @@ struct Screens {
     UIGameOver* result = nullptr;
     UIPopupSkin* shop = nullptr;
     UIGDPRConsent* consent = nullptr;
+    prefabs::RewardPopups rewards;
     Joystick* joystick = nullptr;
     Text* version = nullptr;
 };
@@ -240,6 +242,9 @@ void BuildScreens(Screens& s, const AudioManagers& audio) {
     s.shop = shop->AddComponent<UIPopupSkin>();
     s.shop->btnBack = MakeButton("BackShop", shop->transform(), {-380, 860}, "BACK", {240, 140});
     s.shop->anim = shop->GetComponent<UIAnim>();
+
+    // Opened from the main screen; over it and the shop.
+    s.rewards = prefabs::CreateRewardPopups(c);
 
     // The audio settings sit on the pause popup of the fight.
     if (UIAnim* pause = s.inGame->pausePopup.get())

@@ -18,6 +18,9 @@ void StageProcessManager::Awake() {
 
 void StageProcessManager::OnEnable() {
     GameStateManager::OnGameStateChanged.Add(this, &StageProcessManager::OnGameStateChanged);
+    // Enabled by the announcement of Main itself (the main screen shows on it), this widget is not among
+    // the announcement's listeners: it fills itself.
+    if (GameStateManager::instance && GameStateManager::CurrentState() == GameState::Main) FillData();
 }
 
 void StageProcessManager::OnDisable() {

@@ -55,8 +55,6 @@ public:
 
 private:
     void Purchase();
-    // Adds the level and saves; false when the record has no room for another level.
-    bool GainLevel();
 
     Action onUpgraded_;
 };

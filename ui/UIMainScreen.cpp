@@ -5,6 +5,8 @@
 #include "framework/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/UserData.h"
+#include "ui/LuckySpin.h"
+#include "ui/PopupInCome.h"
 #include "ui/UIButtonUpgrade.h"
 #include "ui/UIRoleSelectScreen.h"
 
@@ -91,6 +93,11 @@ void UIMainScreen::OnPlay() {
 
 void UIMainScreen::OnSkin() { GameStateManager::Shop(); }
 
-void UIMainScreen::OnIncome() {}
+void UIMainScreen::OnIncome() { PopupInCome::Show(); }
 
-void UIMainScreen::OnLuckyWheel() {}
+void UIMainScreen::OnLuckyWheel() {
+    if (LuckySpin* wheel = luckySpinAnim.get())
+        wheel->Show();
+    else
+        Log::Warning("[UIMainScreen] no lucky wheel in the scene");
+}

@@ -9,10 +9,11 @@
 void UIRoleSelectScreen::Awake() {
     if (!anim) anim = GetComponent<UIAnim>();
     if (Button* b = nothankBtn.get()) b->onClick.AddListener(this, &UIRoleSelectScreen::OnNoThanks);
-}
-
-void UIRoleSelectScreen::Start() {
-    if (UIButtonRoleHuman* prefab = humanRolePrefab.get()) ObjectPool::CreatePool(prefab, kPoolSize);
+    // The cells are made with the screen, so that opening it makes nothing new.
+    if (UIButtonRoleHuman* prefab = humanRolePrefab.get()) {
+        ObjectPool::CreatePool(prefab, kPoolSize);
+        if (weaponAsset()) FillCells();
+    }
 }
 
 UIAnimStatus UIRoleSelectScreen::Status() const {
@@ -36,6 +37,11 @@ void UIRoleSelectScreen::Show() {
 }
 
 void UIRoleSelectScreen::FillList() {
+    FillCells();
+    if (Button* b = nothankBtn.get()) b->gameObject()->SetActive(true);
+}
+
+void UIRoleSelectScreen::FillCells() {
     size_t i = 0;
     const WeaponsAsset* weapons = weaponAsset();
     // Without a catalogue the player can still go on with the weapon in hand.
@@ -65,7 +71,6 @@ void UIRoleSelectScreen::FillList() {
     }
     for (; i < roleButtons.size(); ++i)
         if (UIButtonRoleHuman* cell = roleButtons[i].get()) cell->gameObject()->SetActive(false);
-    if (Button* b = nothankBtn.get()) b->gameObject()->SetActive(true);
 }
 
 void UIRoleSelectScreen::Hide(bool startPlay) {

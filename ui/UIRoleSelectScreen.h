@@ -41,10 +41,10 @@ public:
 
 protected:
     void Awake() override;
-    void Start() override;
 
 private:
     void FillList();
+    void FillCells();
     void OnNoThanks();
     void StartConfirm();
     Routine YieldShowRoleSelected();

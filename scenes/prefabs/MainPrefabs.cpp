@@ -6,6 +6,7 @@
 #include "engine/storage/Resources.h"
 #include "engine/tween/Tweens.h"
 #include "scenes/prefabs/UIParts.h"
+#include "gameplay/hud/UIInfo.h"
 #include "ui/StageProcessItem.h"
 #include "ui/StageProcessManager.h"
 #include "ui/UIButtonRoleHuman.h"
@@ -46,7 +47,7 @@ void BuildStageRow(GameObject* main) {
         pip->anim = [tf]() -> TweenPtr {
             Transform* t = tf.get();
             if (!t) return nullptr;
-            t->localScale = Vector3::one();
+            t->SetLocalScale(Vector3::one());
             return Tweens::DOScale(t, 1.3f, 0.4f)->SetLoops(-1, LoopType::Yoyo);
         };
         stages->stageProcesses.emplace_back(pip);

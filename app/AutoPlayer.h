@@ -28,6 +28,8 @@ private:
     // Taps the button's centre when it shows; true when a tap went out.
     bool Press(Button* button);
     void Fight();
+    // The main screen and the weapon choice: maybe an upgrade, then play, then a weapon by ad or no thanks.
+    bool VisitMain();
     // The point the level wants reached next, if any; monster tells whether it is a monster to face.
     bool Target(Vector3& out, bool& monster) const;
     void Turn(float degrees);
@@ -40,4 +42,8 @@ private:
     float nextTap_ = 0;
     float nextTurn_ = 0;
     float walking_ = 0;
+    // One visit of the main screen: the frame it was last seen, and what has been decided in it.
+    int64_t mainFrame_ = -2;
+    int mainUpgrade_ = -2;
+    int mainWeapon_ = -2;
 };

@@ -64,6 +64,7 @@ void AutoPlayer::Update() {
     }
     switch (now) {
         case GameState::Main:
+            if (VisitRewards()) return;
             VisitMain();
             return;
         case GameState::Play: Fight(); return;

@@ -30,6 +30,9 @@ private:
     void Fight();
     // The main screen and the weapon choice: maybe an upgrade, then play, then a weapon by ad or no thanks.
     bool VisitMain();
+    // The lucky wheel (a free spin when one is due, now and then one by ad) and the income popup (a few taps
+    // on the case, then a claim, sometimes by ad) from the main screen; true while busy there.
+    bool VisitRewards();
     // The point the level wants reached next, if any; monster tells whether it is a monster to face.
     bool Target(Vector3& out, bool& monster) const;
     void Turn(float degrees);
@@ -46,4 +49,10 @@ private:
     int64_t mainFrame_ = -2;
     int mainUpgrade_ = -2;
     int mainWeapon_ = -2;
+    // One visit's wheel and income plans, and how far they have gone.
+    int64_t rewardsFrame_ = -2;
+    bool rewardsWheel_ = false;
+    bool rewardsIncome_ = false;
+    bool rewardsSpun_ = false;
+    int rewardsTaps_ = 0;
 };

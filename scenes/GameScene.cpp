@@ -46,6 +46,7 @@
 #include "services/QualityManager.h"
 #include "services/SoundManager.h"
 #include "services/UIGDPRConsent.h"
+#include "ui/LuckySpin.h"
 #include "ui/PopupMessage.h"
 #include "ui/UIGameOver.h"
 #include "ui/UILoadGame.h"

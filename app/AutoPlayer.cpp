@@ -22,8 +22,6 @@
 #include "gameplay/world/InteractTextBlockController.h"
 #include "gameplay/world/OpenAbleBoxController.h"
 #include "ui/UIGameOver.h"
-#include "ui/UIMainScreen.h"
-#include "ui/UIRoleSelectScreen.h"
 
 namespace {
 // A person's pace: one tap at a time, a look around a few times a second.
@@ -89,8 +87,8 @@ void AutoPlayer::Update() {
     }
     switch (now) {
         case GameState::Main:
-            if (auto* role = Object::FindObjectOfType<UIRoleSelectScreen>(); role && Press(role->nothankBtn.get())) return;
-            if (auto* main = Object::FindObjectOfType<UIMainScreen>()) Press(main->playBtn.get());
+            if (VisitRewards()) return;
+            VisitMain();
             return;
         case GameState::Play: Fight(); return;
         case GameState::GameOver:

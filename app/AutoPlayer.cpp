@@ -52,6 +52,7 @@ bool FreePanelPoint(Vector2& out) {
 }  // namespace
 
 void AutoPlayer::Update() {
+    if (VisitStartup()) return;
     const GameState now = GameStateManager::CurrentState();
     if (now != state_) {
         if (now == GameState::Load) rolled_ = false;

@@ -1,6 +1,8 @@
 #include "ads/AdsSplash.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <memory>
 
 #include "ads/AdmobHelper.h"
@@ -17,10 +19,24 @@ void AdsSplash::Log(const std::string& message) { ::Log::Info(std::string(TAG) +
 void AdsSplash::LogWarning(const std::string& message) { ::Log::Warning(std::string(TAG) + message); }
 void AdsSplash::LogError(const std::string& message) { ::Log::Error(std::string(TAG) + message); }
 
-void AdsSplash::Awake() { instance_ = Handle<AdsSplash>(this); }
+namespace {
+Handle<AdsSplash>& Instance() {
+    static Handle<AdsSplash> instance;
+    static bool hooked = [] {
+        Engine::AddResetHandler("AdsSplash", [] { instance = {}; });
+        return true;
+    }();
+    (void)hooked;
+    return instance;
+}
+}  // namespace
+
+AdsSplash* AdsSplash::instance() { return Instance().get(); }
+
+void AdsSplash::Awake() { Instance() = Handle<AdsSplash>(this); }
 
 void AdsSplash::OnDestroy() {
-    if (instance_.get() == this) instance_ = {};
+    if (Instance().get() == this) Instance() = {};
 }
 
 void AdsSplash::Start() {
@@ -71,26 +87,30 @@ Routine AdsSplash::StartUp() {
     float waited = 0;
     Fill(0);
 
+    // Each step is made before it is awaited: no temporary lives across a suspension.
     SetStatus("Checking ATT...");
-    co_await Await(ATTHelper::DOCheckATT(), "ATT");
+    Routine att = ATTHelper::DOCheckATT();
+    co_await Await(std::move(att), "ATT");
 
     SetStatus("Data manager initialize...");
-    co_await Await(DataManager::DoLoad(), "Data manager");
+    Routine data = DataManager::DoLoad();
+    co_await Await(std::move(data), "Data manager");
 
     SetStatus("Admob initialize...");
     Handle<AdsSplash> self(this);
-    co_await Await(AdmobHelper::DOInit(
-                       [self] {
-                           if (AdsSplash* s = self.get()) s->loadingAd_ = false;
-                       },
-                       false),
-                   "Admob");
+    std::function<void()> hookDone = [self] {
+        if (AdsSplash* s = self.get()) s->loadingAd_ = false;
+    };
+    Routine hook = AdmobHelper::DOInit(std::move(hookDone), false);
+    co_await Await(std::move(hook), "Admob");
 
     SetStatus("Firebase Manager initialize...");
-    co_await Await(FirebaseManagerInit(), "Firebase Manager");
+    Routine services = FirebaseManagerInit();
+    co_await Await(std::move(services), "Firebase Manager");
 
     SetStatus("Firebase manager geting remote config...");
-    co_await Await(FirebaseManagerGetRemoteConfig(), "Firebase remote config");
+    Routine fetch = FirebaseManagerGetRemoteConfig();
+    co_await Await(std::move(fetch), "Firebase remote config");
 
     // The ad hook, in game time as the ads count theirs.
     while (loadingAd_ && waited < timeOutLoadAd) {
@@ -108,12 +128,14 @@ Routine AdsSplash::FirebaseManagerInit() {
         LogError("FirebaseManagerInit: no configuration");
         co_return;
     }
-    co_await FirebaseManager::DoCheckStatus(FirebaseManager::SplashRemoteDefaults(*DataManager::GameConfig()),
-                                            kServiceTimeOut);
+    std::optional<RemoteDefaults> defaults = FirebaseManager::SplashRemoteDefaults(*DataManager::GameConfig());
+    Routine check = FirebaseManager::DoCheckStatus(std::move(defaults), kServiceTimeOut);
+    co_await std::move(check);
 }
 
 Routine AdsSplash::FirebaseManagerGetRemoteConfig() {
-    co_await FirebaseManager::DoFetchRemoteData(&AdsSplash::OnRemoteFetched, kFetchCacheHours, kServiceTimeOut);
+    Routine fetch = FirebaseManager::DoFetchRemoteData(&AdsSplash::OnRemoteFetched, kFetchCacheHours, kServiceTimeOut);
+    co_await std::move(fetch);
 }
 
 void AdsSplash::OnRemoteFetched(FirebaseStatus status) {
@@ -142,7 +164,8 @@ Routine AdsSplash::DOLoadGameScene() {
     if (GameObject* a = actionScreen.get()) a->SetActive(false);
 
     SetStatus("Ads manager init...");
-    co_await Await(AdsManager::DOInit(false), "Ads manager");
+    Routine ads = AdsManager::DOInit(false);
+    co_await Await(std::move(ads), "Ads manager");
     AdsManager::ShowBanner();
 
     SetStatus("Loading game scene...");

@@ -33,7 +33,7 @@ public:
     Handle<Button> privacyPolicyButton;
     std::string privacyPolicyLink;
 
-    static AdsSplash* instance() { return instance_.get(); }
+    static AdsSplash* instance();
 
     // Awaits the ad manager, asks for the banner, loads the game scene and makes it active.
     Routine DOLoadGameScene();
@@ -59,5 +59,4 @@ private:
     static void OnRemoteFetched(FirebaseStatus status);
 
     bool loadingAd_ = false;
-    static inline Handle<AdsSplash> instance_;
 };

@@ -42,7 +42,7 @@ protected:
     }
     static bool InGameScene() {
         Scene* active = SceneManager::GetActiveScene();
-        return active && active->name() == kGameScene && !AdsSplash::instance();
+        return active && active->name() == scenes::kGameScene && !AdsSplash::instance();
     }
 };
 
@@ -59,7 +59,7 @@ TEST_F(SplashStartupTest, EveryStartReachesTheGameSceneThroughEveryStepInOrder) 
          true, "[Firebase] DoFetchRemoteData Fetch completed successfully!"},
         {"the remote fetch never ends",
          R"({"remote_config": {"server_values": {"buildVersion": 42, "fps_timeToWaitOpenInter": 7.5},
-                               "fetch": {"outcome": "pending"}}})",
+                               "fetch": {"outcome": "success", "latency": "never"}}})",
          false, "[Firebase] DoFetchRemoteData TimeOut"},
         {"offline",
          R"({"network": {"online": false}, "remote_config": {"server_values": {"buildVersion": 42}}})", false,
@@ -69,6 +69,7 @@ TEST_F(SplashStartupTest, EveryStartReachesTheGameSceneThroughEveryStepInOrder) 
         SCOPED_TRACE(c.name);
         Engine::Reset();
         SetUp();
+        log.Clear();
         StartWith(c.settings);
         GameConfig* config = nullptr;
         ASSERT_TRUE(Engine::StepUntil([&] {

@@ -10,9 +10,11 @@ bool AutoPlayer::VisitStartup() {
     if (AdsSplash* splash = AdsSplash::instance(); splash && splash->gameObject()->activeInHierarchy()) return true;
     auto* consent = Object::FindObjectOfType<UIGDPRConsent>();
     if (!consent || !consent->gameObject()->activeInHierarchy()) return false;
-    // A tap lands only once the popup has finished coming in.
+    // A tap lands only once the popup has finished coming in; once answered it is left alone.
     UIAnim* anim = consent->_animation.get();
-    if (anim && anim->status() != UIAnimStatus::IsShow) return true;
+    const UIAnimStatus status = anim ? anim->status() : UIAnimStatus::IsShow;
+    if (status == UIAnimStatus::IsShowing) return true;
+    if (status != UIAnimStatus::IsShow) return false;
     Transform* allow = consent->transform()->Find("Allow");
     if (Button* accept = allow ? allow->gameObject()->GetComponent<Button>() : nullptr) Press(accept);
     return true;

@@ -8,6 +8,7 @@
 #include "engine/sdk/SdkCore.h"
 #include "engine/sdk/SdkSettings.h"
 #include "engine/storage/Resources.h"
+#include "framework/MainThreadDispatcher.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameAssets.h"
 #include "scenes/GameScene.h"
@@ -43,6 +44,9 @@ void RegisterAll() {
         go.AddComponent<IronHelper>();
         go.AddComponent<AdmobAppOpen>();
     });
+    // The main-thread queue, made by the splash before any service can answer from its own thread.
+    Resources::RegisterTemplate(MainThreadDispatcher::kTemplatePath,
+                                [](GameObject& go) { go.AddComponent<MainThreadDispatcher>(); });
     WireMapHooks();
     // The level maps, each under its own name; levels that cannot be played on theirs leave the list here.
     const GameAssets& shipped = GameAssets::Shipped();

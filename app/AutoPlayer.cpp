@@ -73,6 +73,7 @@ bool InSight(const Vector3& from, const Vector3& to) {
 }  // namespace
 
 void AutoPlayer::Update() {
+    if (VisitStartup()) return;
     const GameState now = GameStateManager::CurrentState();
     if (now != state_) {
         if (now == GameState::Load) rolled_ = false;

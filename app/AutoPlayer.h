@@ -25,6 +25,8 @@ protected:
     void Update() override;
 
 private:
+    // The splash and the consent popup of a first start; true while busy there.
+    bool VisitStartup();
     // Taps the button's centre when it shows; true when a tap went out.
     bool Press(Button* button);
     void Fight();

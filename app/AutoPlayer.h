@@ -31,7 +31,8 @@ private:
     // The main screen and the weapon choice: maybe an upgrade, then play, then a weapon by ad or no thanks.
     bool VisitMain();
     // The point the level wants reached next, if any; monster tells whether it is a monster to face.
-    bool Target(Vector3& out, bool& monster) const;
+    // The next thing to go for, and how near to come to it.
+    bool Target(Vector3& out, bool& monster, float& reach) const;
     void Turn(float degrees);
     void Walk(Joystick* joystick, float forward);
 

@@ -35,6 +35,7 @@
 #include "scenes/prefabs/MissionPrefabs.h"
 #include "scenes/prefabs/MonsterPrefabs.h"
 #include "scenes/prefabs/PlayerPrefab.h"
+#include "scenes/prefabs/ResultPrefabs.h"
 #include "scenes/prefabs/SettingsPrefabs.h"
 #include "scenes/prefabs/UIParts.h"
 #include "services/FirebaseManager.h"
@@ -228,12 +229,8 @@ void BuildScreens(Screens& s, const AudioManagers& audio) {
     s.main->roleSelectPopup = s.role;
     selected->SetActive(true);
 
-    GameObject* result = Panel("UIGameOver", c, NavigationType::Screen);
-    Background(result, Color(0, 0, 0, 0.6f));
-    s.result = result->AddComponent<UIGameOver>();
-    s.result->nextBtn = MakeButton("Next", result->transform(), {0, -400}, "NEXT");
-    s.result->restartBtn = MakeButton("Restart", result->transform(), {0, -400}, "TRY AGAIN");
-    s.result->anim = result->GetComponent<UIAnim>();
+    s.result = prefabs::CreateResultScreen(c);
+    GameObject* result = s.result->gameObject();
 
     GameObject* shop = Panel("UIPopupSkin", c, NavigationType::Popup);
     Background(shop, Color(0.1f, 0.1f, 0.15f, 0.95f));

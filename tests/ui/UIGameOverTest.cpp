@@ -323,6 +323,8 @@ TEST_F(UIGameOverTest, TheClaimByAdPaysTheArrowsFactorOnlyForAWatchedAd) {
         } else {
             EXPECT_EQ(Coins(), before);
             EXPECT_FALSE(Active(screen->nextButton));
+            // The ad layer's notice may cover the screen a moment longer.
+            ASSERT_TRUE(Engine::StepUntil([] { return !Covered(); }, 600));
             ASSERT_TRUE(Tap(screen->btnClaim));
             EXPECT_EQ(Coins(), before + 50);
         }

@@ -120,12 +120,16 @@ void UIGameOver::SetClaimTexts(const char* adsFormat) {
 void UIGameOver::Ins_BtnClaim() {
     // One claim per offer, and none while the ad claim is being decided.
     if (claimed_ || claimAdPending_) return;
+    Claim(Payout(totalCoin), btnClaim.get());
+}
+
+void UIGameOver::Claim(int amount, Button* from) {
     claimed_ = true;
     SetActive(btnClaimAds, false);
     SetActive(btnClaim, false);
     ShowButton();
     isRunning = false;
-    Pay(Payout(totalCoin), btnClaim.get());
+    Pay(amount, from);
 }
 
 void UIGameOver::Ins_BtnClaimAds() {
@@ -139,15 +143,9 @@ void UIGameOver::Ins_BtnClaimAds() {
         UIGameOver* s = self.get();
         if (!s) return;
         s->claimAdPending_ = false;
-        if (outcome == AdEvent::ShowSuccess && !s->claimed_) {
-            s->claimed_ = true;
-            s->SetActive(s->btnClaimAds, false);
-            s->SetActive(s->btnClaim, false);
-            s->ShowButton();
-            s->isRunning = false;
-            // The factor the arrow shows now, not the one at the press.
-            s->Pay(Payout(static_cast<int64_t>(s->scale) * s->totalCoin), s->btnClaimAds.get());
-        }
+        // The factor the arrow shows now, not the one at the press.
+        if (outcome == AdEvent::ShowSuccess && !s->claimed_)
+            s->Claim(Payout(static_cast<int64_t>(s->scale) * s->totalCoin), s->btnClaimAds.get());
         for (Handle<Button>* b : {&s->btnClaimAds, &s->btnClaim})
             if (Button* button = b->get()) button->interactable = true;
     });

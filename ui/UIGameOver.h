@@ -56,6 +56,8 @@ protected:
     void LateUpdate() override;
 
 private:
+    // Ends the offer with its one payment.
+    void Claim(int amount, Button* from);
     void Pay(int amount, Button* from);
     void SetClaimTexts(const char* adsFormat);
 

@@ -26,6 +26,15 @@ const MedShowScript kWatched{MedShowStep::Opened, MedShowStep::Rewarded, MedShow
 const MedShowScript kClosedEarly{MedShowStep::Opened, MedShowStep::Closed};
 const MedShowScript kFailed = MedShowScript::Failed({510, "Renderer crashed"});
 
+// How a rewarded ad may end, and whether it earns its reward.
+struct AdCase {
+    const char* name;
+    MedShowScript show;
+    bool rewards;
+};
+const AdCase kAdCases[] = {{"watched", kWatched, true}, {"closed early", kClosedEarly, false},
+                           {"failed to show", kFailed, false}};
+
 // The result screen as the game scene builds it, on a live ad layer, under a stand-in for the flow
 // handler (the screen shows on GameOver and Complete and hides on Main) and the core flow handler that
 // takes a revive on to Play. Buttons are pressed by taps at their screen points.
@@ -185,13 +194,7 @@ TEST_F(UIGameOverTest, EachSkipAddsASecondAndTheBackKeyDoesNothingOnThisScreen) 
 }
 
 TEST_F(UIGameOverTest, ARevivePaysOffOnlyForAWatchedAdAndOncePerAttempt) {
-    struct Case {
-        const char* name;
-        MedShowScript show;
-        bool revives;
-    };
-    for (const Case& c : {Case{"watched", kWatched, true}, Case{"closed early", kClosedEarly, false},
-                          Case{"failed to show", kFailed, false}}) {
+    for (const AdCase& c : kAdCases) {
         SCOPED_TRACE(c.name);
         Engine::Reset();
         SetUp();
@@ -203,7 +206,7 @@ TEST_F(UIGameOverTest, ARevivePaysOffOnlyForAWatchedAdAndOncePerAttempt) {
         PlayOut();
         EXPECT_EQ(Time::timeScale(), 1.0f);
         EXPECT_EQ(med().showPlacements(MedAdUnit::RewardedVideo), std::vector<std::string>{"Reborn"});
-        if (c.revives) {
+        if (c.rewards) {
             ASSERT_TRUE(Engine::StepUntil([&] { return GameStateManager::CurrentState() == GameState::Play; }, 300));
             EXPECT_EQ(Count(GameState::ReviceContinue), 1);
             EXPECT_EQ(screen->Status, UIAnimStatus::IsHide);
@@ -291,13 +294,7 @@ TEST_F(UIGameOverTest, ThePlainClaimPaysOnceAndLeadsOnToTheNextLevel) {
 }
 
 TEST_F(UIGameOverTest, TheClaimByAdPaysTheArrowsFactorOnlyForAWatchedAd) {
-    struct Case {
-        const char* name;
-        MedShowScript show;
-        bool pays;
-    };
-    for (const Case& c : {Case{"watched", kWatched, true}, Case{"closed early", kClosedEarly, false},
-                          Case{"failed to show", kFailed, false}}) {
+    for (const AdCase& c : kAdCases) {
         SCOPED_TRACE(c.name);
         Engine::Reset();
         SetUp();
@@ -314,7 +311,7 @@ TEST_F(UIGameOverTest, TheClaimByAdPaysTheArrowsFactorOnlyForAWatchedAd) {
         EXPECT_EQ(Time::timeScale(), 1.0f);
         EXPECT_EQ(std::get<3>(hub.front()), "GameOverClaim_" + std::to_string(atPress));
         EXPECT_EQ(std::get<2>(hub.front()), "GameOverClaim");
-        if (c.pays) {
+        if (c.rewards) {
             EXPECT_THAT(std::vector<int>({2, 4, 6}), testing::Contains(screen->scale));
             EXPECT_EQ(Coins(), before + screen->scale * 50);
             EXPECT_FALSE(Active(screen->btnClaim));
@@ -329,7 +326,7 @@ TEST_F(UIGameOverTest, TheClaimByAdPaysTheArrowsFactorOnlyForAWatchedAd) {
             EXPECT_EQ(Coins(), before + 50);
         }
         Seconds(1);
-        EXPECT_EQ(Coins(), before + (c.pays ? screen->scale * 50 : 50));
+        EXPECT_EQ(Coins(), before + (c.rewards ? screen->scale * 50 : 50));
     }
 }
 

@@ -29,7 +29,8 @@ private:
     bool Press(Button* button);
     void Fight();
     // The point the level wants reached next, if any; monster tells whether it is a monster to face.
-    bool Target(Vector3& out, bool& monster) const;
+    // The next thing to go for, and how near to come to it.
+    bool Target(Vector3& out, bool& monster, float& reach) const;
     void Turn(float degrees);
     void Walk(Joystick* joystick, float forward);
     // The result screen: a seeded choice to revive by ad or not, to claim plainly or by ad, then on.

@@ -35,6 +35,7 @@
 #include "scenes/prefabs/MissionPrefabs.h"
 #include "scenes/prefabs/MonsterPrefabs.h"
 #include "scenes/prefabs/PlayerPrefab.h"
+#include "scenes/prefabs/ReviewPrefabs.h"
 #include "scenes/prefabs/SettingsPrefabs.h"
 #include "scenes/prefabs/UIParts.h"
 #include "services/FirebaseManager.h"
@@ -251,6 +252,7 @@ void BuildScreens(Screens& s, const AudioManagers& audio) {
     s.splash = BuildSplashCover(c);
     // Asked during the boot, so over its cover.
     s.consent = prefabs::CreateConsentPopup(c, !Attended());
+    prefabs::CreateReviewPopups(c);
     BuildToast(c);
 
     for (GameObject* go : {inGame, info, main, role, result, shop}) go->SetActive(true);

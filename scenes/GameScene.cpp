@@ -28,6 +28,7 @@
 #include "scenes/prefabs/BuffPrefabs.h"
 #include "scenes/prefabs/CameraRigPrefab.h"
 #include "scenes/prefabs/ConsentPrefab.h"
+#include "scenes/prefabs/DebugPrefabs.h"
 #include "scenes/prefabs/EffectPrefabs.h"
 #include "scenes/prefabs/HudPrefabs.h"
 #include "scenes/prefabs/HumanBotPrefab.h"
@@ -254,6 +255,8 @@ void BuildScreens(Screens& s, const AudioManagers& audio) {
     s.consent = prefabs::CreateConsentPopup(c, !Attended());
     prefabs::CreateReviewPopups(c);
     BuildToast(c);
+    // The testers' tools over everything; the hidden button keeps to the lower left corner.
+    prefabs::CreateDebugTools(c);
 
     for (GameObject* go : {inGame, info, main, role, result, shop}) go->SetActive(true);
 }

@@ -28,6 +28,7 @@
 #include "scenes/prefabs/BuffPrefabs.h"
 #include "scenes/prefabs/CameraRigPrefab.h"
 #include "scenes/prefabs/ConsentPrefab.h"
+#include "scenes/prefabs/DebugPrefabs.h"
 #include "scenes/prefabs/EffectPrefabs.h"
 #include "scenes/prefabs/HudPrefabs.h"
 #include "scenes/prefabs/HumanBotPrefab.h"
@@ -36,6 +37,7 @@
 #include "scenes/prefabs/MonsterPrefabs.h"
 #include "scenes/prefabs/PlayerPrefab.h"
 #include "scenes/prefabs/ResultPrefabs.h"
+#include "scenes/prefabs/ReviewPrefabs.h"
 #include "scenes/prefabs/SettingsPrefabs.h"
 #include "scenes/prefabs/UIParts.h"
 #include "services/FirebaseManager.h"
@@ -248,7 +250,10 @@ void BuildScreens(Screens& s, const AudioManagers& audio) {
     s.splash = BuildSplashCover(c);
     // Asked during the boot, so over its cover.
     s.consent = prefabs::CreateConsentPopup(c, !Attended());
+    prefabs::CreateReviewPopups(c);
     BuildToast(c);
+    // The testers' tools over everything; the hidden button keeps to the lower left corner.
+    prefabs::CreateDebugTools(c);
 
     for (GameObject* go : {inGame, info, main, role, result, shop}) go->SetActive(true);
 }

@@ -8,6 +8,7 @@
 
 #include "game/data/CoinManager.h"
 #include "services/GameStatisticsManager.h"
+#include "services/PopupReview.h"
 
 namespace {
 constexpr int kWinAtLeast = 50;
@@ -78,6 +79,7 @@ void UIGameOver::ShowButton() {
         next->onClick.RemoveAllListeners();
         next->gameObject()->SetActive(true);
         next->onClick.AddListener(this, static_cast<void (UIGameOver::*)()>(&UIGameOver::Next));
+        next->onClick.AddListener(Delegate<>([] { PopupReview::CheckToShow(); }));
     } else {
         SetActive(restartButton, true);
     }

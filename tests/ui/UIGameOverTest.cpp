@@ -13,6 +13,8 @@
 #include "game/data/GameData.h"
 #include "game/flow/GameCoreManager.h"
 #include "scenes/prefabs/ResultPrefabs.h"
+#include "scenes/prefabs/ReviewPrefabs.h"
+#include "services/PopupReview.h"
 #include "scenes/prefabs/UIParts.h"
 #include "services/GameStatisticsManager.h"
 #include "tests/ads/AdsWorld.h"
@@ -265,6 +267,9 @@ TEST_F(UIGameOverTest, TheEarnedCounterCarriesOnFromFightToFight) {
 }
 
 TEST_F(UIGameOverTest, ThePlainClaimPaysOnceAndLeadsOnToTheNextLevel) {
+    prefabs::CreateReviewPopups(UIAnimManager::RootTransform.get());
+    user().totalWin = 100;  // long due for the rate-us prompt
+    Frames(1);
     GameStatisticsManager::coinEarn = 12;
     WinUntilClaim();
     EXPECT_FALSE(Active(screen->nextButton));
@@ -291,6 +296,8 @@ TEST_F(UIGameOverTest, ThePlainClaimPaysOnceAndLeadsOnToTheNextLevel) {
     Seconds(1);
     EXPECT_EQ(Count(GameState::Next), 1);
     EXPECT_EQ(Coins(), before + 50);
+    // The next level's press also asked the rate-us prompt whether it is time.
+    EXPECT_TRUE(PopupReview::IsShowed);
 }
 
 TEST_F(UIGameOverTest, TheClaimByAdPaysTheArrowsFactorOnlyForAWatchedAd) {

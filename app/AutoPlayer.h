@@ -40,11 +40,17 @@ private:
     bool Target(Vector3& out, bool& monster, float& reach) const;
     void Turn(float degrees);
     void Walk(Joystick* joystick, float forward);
+    // The result screen: a seeded choice to revive by ad or not, to claim plainly or by ad, then on.
+    bool VisitResult();
 
     std::mt19937 rng_{1};
     GameState state_ = GameState::None;
     bool careless_ = false;
     bool rolled_ = false;
+    // The result screen's choices, drawn once each time the screen comes up.
+    bool resultRolled_ = false;
+    bool takeRevive_ = false;
+    bool claimByAd_ = false;
     float nextTap_ = 0;
     float nextTurn_ = 0;
     float walking_ = 0;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ads/AdsManager.h"
 #include "engine/ui/UI.h"
 #include "game/data/DataManager.h"
 #include "game/data/UserData.h"
@@ -43,6 +44,7 @@ TEST_F(DebugToolsTest, TheHiddenButtonIsHitLikeAnyTapAndCoversNoOtherButton) {
     EXPECT_FALSE(DebugMode::IsOn()) << "taps up to the setting do nothing";
     EventSystem::Tap(point);
     EXPECT_TRUE(DebugMode::IsOn());
+    EXPECT_TRUE(AdsManager::IsDebug()) << "the ad manager of the run hears it";
     EXPECT_TRUE(panel->debugModeToggle->gameObject()->activeInHierarchy());
     Frames(1);
 

@@ -66,10 +66,11 @@ void AutoPlayer::Update() {
     }
     switch (now) {
         case GameState::Main:
+            if (VisitInApp()) return;
             if (auto* role = Object::FindObjectOfType<UIRoleSelectScreen>(); role && Press(role->nothankBtn.get())) return;
             if (auto* main = Object::FindObjectOfType<UIMainScreen>()) Press(main->playBtn.get());
             return;
-        case GameState::Play: Fight(); return;
+        case GameState::Play: if (!VisitCards()) Fight(); return;
         case GameState::GameOver:
         case GameState::Complete:
             if (auto* result = Object::FindObjectOfType<UIGameOver>();

@@ -32,6 +32,10 @@ private:
     bool Target(Vector3& out, bool& monster) const;
     void Turn(float degrees);
     void Walk(Joystick* joystick, float forward);
+    // The card popup of a fight: a seeded card and way of claiming it; the close button when that fails.
+    bool VisitCards();
+    // Now and then on the main screen: the purchase popup, one coin pack bought, and back.
+    bool VisitInApp();
 
     std::mt19937 rng_{1};
     GameState state_ = GameState::None;
@@ -40,4 +44,11 @@ private:
     float nextTap_ = 0;
     float nextTurn_ = 0;
     float walking_ = 0;
+    // The card offer being answered, and the taps spent on it.
+    const void* cardOffer_ = nullptr;
+    int cardTaps_ = 0;
+    int cardSlot_ = 0, cardClaim_ = 0;
+    // The purchase visit of this stay on the main screen: 0 none, 1 opening, 2 bought, 3 done.
+    int inAppStep_ = 0;
+    float lastInAppVisit_ = -10;
 };

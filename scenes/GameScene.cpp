@@ -27,10 +27,12 @@
 #include "scenes/Scenes.h"
 #include "scenes/prefabs/BuffPrefabs.h"
 #include "scenes/prefabs/CameraRigPrefab.h"
+#include "scenes/prefabs/CardPrefabs.h"
 #include "scenes/prefabs/ConsentPrefab.h"
 #include "scenes/prefabs/EffectPrefabs.h"
 #include "scenes/prefabs/HudPrefabs.h"
 #include "scenes/prefabs/HumanBotPrefab.h"
+#include "scenes/prefabs/InAppPrefabs.h"
 #include "scenes/prefabs/ItemPrefabs.h"
 #include "scenes/prefabs/MissionPrefabs.h"
 #include "scenes/prefabs/MonsterPrefabs.h"
@@ -240,6 +242,10 @@ void BuildScreens(Screens& s, const AudioManagers& audio) {
     s.shop = shop->AddComponent<UIPopupSkin>();
     s.shop->btnBack = MakeButton("BackShop", shop->transform(), {-380, 860}, "BACK", {240, 140});
     s.shop->anim = shop->GetComponent<UIAnim>();
+
+    // The card popup pauses the fight; the purchase popup opens from the main screen.
+    prefabs::CreateCardPopup(c);
+    prefabs::CreateInAppPopup(c);
 
     // The audio settings sit on the pause popup of the fight.
     if (UIAnim* pause = s.inGame->pausePopup.get())

@@ -36,7 +36,7 @@ UICardSkill* CreateCard(Transform* parent, int slot) {
     card->btnClaim = MakeButton("Claim", t, kClaimPos, "CLAIM", kClaimSize);
     card->btnClaimAds = MakeButton("ClaimAds", t, kClaimPos, "WATCH AD", kClaimSize);
     card->btnClaimCash = MakeButton("ClaimCash", t, kClaimPos, "0", kClaimSize);
-    card->btnClaimCashText = card->btnClaimCash->GetComponentInChildren<Text>();
+    card->btnClaimCashText = card->btnClaimCash->GetComponentInChildren<Text>(true);
     card->anim = go->AddComponent<Animator>();
     return card;
 }

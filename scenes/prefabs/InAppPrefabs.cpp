@@ -31,7 +31,7 @@ void CreateProduct(Transform* parent, const Product& p, Vector2 pos) {
     auto* item = go->AddComponent<InAppExtraItem>();
     item->type = p.type;
     item->quantity = InAppManager::CoinsOf(p.id);
-    item->description = button->GetComponentInChildren<Text>();
+    item->description = button->GetComponentInChildren<Text>(true);
     Handle<PurchaseButton> h(purchase);
     button->onClick.AddListener([h] {
         PurchaseButton* b = h.get();

@@ -20,8 +20,6 @@
 #include "gameplay/world/InteractTextBlockController.h"
 #include "gameplay/world/OpenAbleBoxController.h"
 #include "ui/UIGameOver.h"
-#include "ui/UIMainScreen.h"
-#include "ui/UIRoleSelectScreen.h"
 
 namespace {
 // A person's pace: one tap at a time, a look around a few times a second.
@@ -67,8 +65,7 @@ void AutoPlayer::Update() {
     switch (now) {
         case GameState::Main:
             if (VisitInApp()) return;
-            if (auto* role = Object::FindObjectOfType<UIRoleSelectScreen>(); role && Press(role->nothankBtn.get())) return;
-            if (auto* main = Object::FindObjectOfType<UIMainScreen>()) Press(main->playBtn.get());
+            VisitMain();
             return;
         case GameState::Play: if (!VisitCards()) Fight(); return;
         case GameState::GameOver:

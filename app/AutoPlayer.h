@@ -28,6 +28,8 @@ private:
     // Taps the button's centre when it shows; true when a tap went out.
     bool Press(Button* button);
     void Fight();
+    // The main screen and the weapon choice: maybe an upgrade, then play, then a weapon by ad or no thanks.
+    bool VisitMain();
     // The point the level wants reached next, if any; monster tells whether it is a monster to face.
     bool Target(Vector3& out, bool& monster) const;
     void Turn(float degrees);
@@ -48,7 +50,13 @@ private:
     const void* cardOffer_ = nullptr;
     int cardTaps_ = 0;
     int cardSlot_ = 0, cardClaim_ = 0;
-    // The purchase visit of this stay on the main screen: 0 none, 1 opening, 2 bought, 3 done.
-    int inAppStep_ = 0;
-    float lastInAppVisit_ = -10;
+    // The purchase visit of this stay on the main screen, and when its popup was asked for.
+    enum InAppStep { kInAppNone, kInAppOpen, kInAppBuy, kInAppBack };
+    int inAppStep_ = kInAppNone;
+    float inAppSince_ = 0;
+    int64_t inAppFrame_ = -2;
+    // One visit of the main screen: the frame it was last seen, and what has been decided in it.
+    int64_t mainFrame_ = -2;
+    int mainUpgrade_ = -2;
+    int mainWeapon_ = -2;
 };

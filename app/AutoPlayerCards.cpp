@@ -22,6 +22,8 @@ constexpr int kCardTaps = 3;
 constexpr float kInAppChance = 0.08f;
 constexpr int kCoinPacks = 5;
 const char* const kPackIds[kCoinPacks] = {"qor_coin_1", "qor_coin_2", "qor_coin_5", "qor_coin_10", "qor_coin_20"};
+// Unscaled seconds the store button is given to bring the popup up.
+constexpr float kInAppPatience = 2.0f;
 }  // namespace
 
 bool AutoPlayer::VisitCards() {
@@ -60,28 +62,46 @@ bool AutoPlayer::VisitInApp() {
     PopupInApp* shop = PopupInApp::instance.get();
     if (!shop) return false;
     // A new stay on the main screen rolls anew.
-    if (Time::unscaledTime() - lastInAppVisit_ > 1.0f)
-        inAppStep_ = std::uniform_real_distribution<float>(0, 1)(rng_) < kInAppChance ? 1 : 0;
-    lastInAppVisit_ = Time::unscaledTime();
+    const int64_t frame = Time::frameCount();
+    if (frame != inAppFrame_ + 1)
+        inAppStep_ = std::uniform_real_distribution<float>(0, 1)(rng_) < kInAppChance ? kInAppOpen : kInAppNone;
+    inAppFrame_ = frame;
     const UIAnimStatus status = shop->Status();
     if (status == UIAnimStatus::IsShowing || status == UIAnimStatus::IsHiding) return true;
     const bool up = status == UIAnimStatus::IsShow;
     switch (inAppStep_) {
-        case 1:
+        case kInAppOpen: {
+            // Through the main screen's store button, once the screen is up.
+            auto* main = Object::FindObjectOfType<UIMainScreen>();
+            if (!main) {
+                inAppStep_ = kInAppNone;
+                return false;
+            }
+            if (main->Status() == UIAnimStatus::IsShow && Press(main->iapBtn.get())) {
+                inAppStep_ = kInAppBuy;
+                inAppSince_ = Time::unscaledTime();
+            }
+            return true;
+        }
+        case kInAppBuy:
             if (up) {
                 const char* pack = kPackIds[std::uniform_int_distribution<int>(0, kCoinPacks - 1)(rng_)];
                 Transform* t = shop->transform()->Find(pack);
-                if (Press(t ? t->gameObject()->GetComponent<Button>() : nullptr)) inAppStep_ = 2;
+                if (Press(t ? t->gameObject()->GetComponent<Button>() : nullptr)) inAppStep_ = kInAppBack;
                 return true;
             }
-            // The main screen has no way to the popup yet.
-            inAppStep_ = 0;
-            return false;
-        case 2:
-            if (up && Press(shop->backButton.get())) inAppStep_ = 3;
+            // The tap opened nothing: the visit ends.
+            if (Time::unscaledTime() - inAppSince_ > kInAppPatience) inAppStep_ = kInAppNone;
+            return true;
+        case kInAppBack:
+            if (!up) {
+                inAppStep_ = kInAppNone;
+                return false;
+            }
+            if (Press(shop->backButton.get())) inAppStep_ = kInAppNone;
             return true;
         default:
-            // Leaves the popup only when it is up by no doing of its own.
+            // Leaves the popup when it is up by no doing of its own.
             if (up) Press(shop->backButton.get());
             return up;
     }

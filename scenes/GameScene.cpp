@@ -34,6 +34,7 @@
 #include "scenes/prefabs/HumanBotPrefab.h"
 #include "scenes/prefabs/InAppPrefabs.h"
 #include "scenes/prefabs/ItemPrefabs.h"
+#include "scenes/prefabs/MainPrefabs.h"
 #include "scenes/prefabs/MissionPrefabs.h"
 #include "scenes/prefabs/MonsterPrefabs.h"
 #include "scenes/prefabs/PlayerPrefab.h"
@@ -210,25 +211,10 @@ void BuildScreens(Screens& s, const AudioManagers& audio) {
     GameObject* info = s.info->gameObject();
     GameObject* inGame = s.inGame->gameObject();
 
-    GameObject* main = Panel("UIMainScreen", c, NavigationType::Screen);
-    s.main = main->AddComponent<UIMainScreen>();
-    s.main->levelTxt = Label("Level", main->transform(), {0, 700}, "LEVEL 1", 80);
-    s.main->playBtn = MakeButton("Play", main->transform(), {0, -500}, "PLAY", {520, 180});
-    s.main->skinBtn = MakeButton("Skin", main->transform(), {-380, -760}, "SKINS", {240, 140});
-    s.main->anim = main->GetComponent<UIAnim>();
-
-    GameObject* role = Panel("UIRoleSelectScreen", c, NavigationType::Popup);
-    Background(role, Color(0, 0, 0, 0.5f));
-    s.role = role->AddComponent<UIRoleSelectScreen>();
-    s.role->nothankBtn = MakeButton("NoThanks", role->transform(), {0, -600}, "No, thanks");
-    GameObject* selected = Panel("Selected", role->transform(), NavigationType::None, true);
-    selected->GetComponent<UIAnim>()->playWithParent = false;
-    Label("Weapon", selected->transform(), {0, 0}, "READY!", 72);
-    s.role->animSelected = selected->GetComponent<UIAnim>();
-    s.role->inforScreen = s.info;
-    s.role->anim = role->GetComponent<UIAnim>();
-    s.main->roleSelectPopup = s.role;
-    selected->SetActive(true);
+    s.main = prefabs::CreateMainScreen(c, s.info);
+    s.role = s.main->roleSelectPopup.get();
+    GameObject* main = s.main->gameObject();
+    GameObject* role = s.role->gameObject();
 
     GameObject* result = Panel("UIGameOver", c, NavigationType::Screen);
     Background(result, Color(0, 0, 0, 0.6f));
@@ -245,7 +231,7 @@ void BuildScreens(Screens& s, const AudioManagers& audio) {
 
     // The card popup pauses the fight; the purchase popup opens from the main screen.
     prefabs::CreateCardPopup(c);
-    prefabs::CreateInAppPopup(c);
+    prefabs::CreateInAppPopup(c, s.main->iapBtn.get());
 
     // The audio settings sit on the pause popup of the fight.
     if (UIAnim* pause = s.inGame->pausePopup.get())

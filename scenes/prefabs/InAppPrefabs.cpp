@@ -48,7 +48,7 @@ void CreateProduct(Transform* parent, const Product& p, Vector2 pos) {
 }
 }  // namespace
 
-PopupInApp* CreateInAppPopup(Transform* canvas) {
+PopupInApp* CreateInAppPopup(Transform* canvas, Button* opener) {
     GameObject* go = Panel("PopupInApp", canvas, NavigationType::Popup);
     Background(go, Color(0.08f, 0.1f, 0.16f, 0.97f));
     Transform* t = go->transform();
@@ -73,6 +73,7 @@ PopupInApp* CreateInAppPopup(Transform* canvas) {
     popup->backButton = MakeButton("BackInApp", t, {-380, 860}, "BACK", {240, 140});
     GameObject* notice = Label("Notice", t, {0, -420}, "Purchases are made on the store", 32, true)->gameObject();
     popup->notice = notice;
+    if (opener) opener->onClick.AddListener(popup, &PopupInApp::Show);
     go->SetActive(true);
     return popup;
 }

@@ -7,6 +7,7 @@
 #include "engine/ui/UI.h"
 #include "game/data/CoinManager.h"
 #include "scenes/prefabs/InAppPrefabs.h"
+#include "scenes/prefabs/UIParts.h"
 #include "services/InAppButtonLogger.h"
 #include "services/InAppExtraItem.h"
 #include "services/InAppManager.h"
@@ -25,7 +26,9 @@ protected:
         GameObject* root = GameObject::CreateUI("Canvas");
         root->AddComponent<Canvas>();
         root->AddComponent<UIAnimManager>();
-        popup = prefabs::CreateInAppPopup(root->transform());
+        // The main screen's store button, at its corner of the screen.
+        opener = prefabs::ui::MakeButton("Iap", root->transform(), {400, 620}, "STORE", {220, 140});
+        popup = prefabs::CreateInAppPopup(root->transform(), opener);
         Frames(1);
         user().OnRemovedAdsChanged.Add(Delegate<bool>::Owned(toast, [this](bool) { ++removedAdsEvents; }));
     }
@@ -56,6 +59,7 @@ protected:
     int Saves() const { return log.Count("Save cloud is not implement!"); }
 
     PopupInApp* popup = nullptr;
+    Button* opener = nullptr;
     int removedAdsEvents = 0;
 };
 }  // namespace
@@ -208,9 +212,12 @@ TEST_F(InAppPurchaseTest, RestoreGivesBackWhatThePlayerKeepsAndNoCoins) {
     EXPECT_EQ(Toast(), "Sorry, something went wrong...!");
 }
 
-TEST_F(InAppPurchaseTest, ThePopupOffersCoinsForAnAdAndGoesBack) {
+TEST_F(InAppPurchaseTest, TheStoreButtonOpensThePopupWhichOffersCoinsForAnAdAndGoesBack) {
     EXPECT_FALSE(popup->notice->activeSelf());
-    Open();
+    ASSERT_TRUE(UI::Click(opener));
+    Frames(30);
+    ASSERT_EQ(popup->Status(), UIAnimStatus::IsShow);
+    EXPECT_FALSE(UI::Click(opener)) << "the popup covers the screen beneath";
     EXPECT_EQ(popup->watchVideoGetCoinText->text(), std::to_string(CoinManager::CoinByAds()));
     for (const auto& [outcome, paid] : {std::pair{AdEvent::ShowSuccess, true}, std::pair{AdEvent::ShowFailed, false}}) {
         SCOPED_TRACE(EnumName(outcome));

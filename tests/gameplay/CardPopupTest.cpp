@@ -338,3 +338,23 @@ TEST_F(CardPopupTest, EveryWayAnOfferEndsGivesTheFrozenGameBack) {
     EXPECT_EQ(second, std::vector<bool>{true});
     EXPECT_EQ(answers, std::vector<bool>{false});
 }
+
+TEST_F(CardPopupTest, AMalformedCardNeitherPaysThePlayerForBuyingNorTakesCoinsAsAGrant) {
+    SetCoins(500);
+    // A negative price is not offered: no cash button, and the handler sells nothing.
+    Offer({Card("Bargain", UnlockType::Cash, InteractType::Cash, 100, -50)});
+    EXPECT_FALSE(Visible(Slot(0)->btnClaimCash));
+    Slot(0)->ClaimCash_OnClick();
+    EXPECT_EQ(Coins(), 500);
+    EXPECT_TRUE(claims.empty());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Bargain: the price -50 is negative"));
+    ASSERT_TRUE(UI::Click(popup->closeButton.get()));
+    Frames(30);
+
+    // A coin card worth less than nothing is claimed without a loss.
+    Offer({Card("Debt", UnlockType::None, InteractType::Cash, -100)});
+    ASSERT_TRUE(UI::Click(Slot(0)->btnClaim.get()));
+    Frames(30);
+    EXPECT_EQ(Coins(), 500);
+    EXPECT_EQ(answers, (std::vector<bool>{false, true}));
+}

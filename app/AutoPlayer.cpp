@@ -89,9 +89,10 @@ void AutoPlayer::Update() {
     switch (now) {
         case GameState::Main:
             if (VisitRewards()) return;
+            if (VisitInApp()) return;
             VisitMain();
             return;
-        case GameState::Play: Fight(); return;
+        case GameState::Play: if (!VisitCards()) Fight(); return;
         case GameState::GameOver:
         case GameState::Complete: VisitResult(); return;
         default: return;

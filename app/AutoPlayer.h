@@ -42,6 +42,10 @@ private:
     void Walk(Joystick* joystick, float forward);
     // The result screen: a seeded choice to revive by ad or not, to claim plainly or by ad, then on.
     bool VisitResult();
+    // The card popup of a fight: a seeded card and way of claiming it; the close button when that fails.
+    bool VisitCards();
+    // Now and then on the main screen: the purchase popup, one coin pack bought, and back.
+    bool VisitInApp();
 
     std::mt19937 rng_{1};
     GameState state_ = GameState::None;
@@ -54,6 +58,15 @@ private:
     float nextTap_ = 0;
     float nextTurn_ = 0;
     float walking_ = 0;
+    // The card offer being answered, and the taps spent on it.
+    const void* cardOffer_ = nullptr;
+    int cardTaps_ = 0;
+    int cardSlot_ = 0, cardClaim_ = 0;
+    // The purchase visit of this stay on the main screen, and when its popup was asked for.
+    enum InAppStep { kInAppNone, kInAppOpen, kInAppBuy, kInAppBack };
+    int inAppStep_ = kInAppNone;
+    float inAppSince_ = 0;
+    int64_t inAppFrame_ = -2;
     // One visit of the main screen: the frame it was last seen, and what has been decided in it.
     int64_t mainFrame_ = -2;
     int mainUpgrade_ = -2;

@@ -72,7 +72,7 @@ bool InSight(const Vector3& from, const Vector3& to) {
 }  // namespace
 
 void AutoPlayer::Update() {
-    if (VisitStartup()) return;
+    if (VisitStartup() || VisitPopups()) return;
     const GameState now = GameStateManager::CurrentState();
     if (now != state_) {
         if (now == GameState::Load) rolled_ = false;

@@ -32,6 +32,8 @@ private:
     void Fight();
     // The main screen and the weapon choice: maybe an upgrade, then play, then a weapon by ad or no thanks.
     bool VisitMain();
+    // The rate-us popup and the feedback form, in any state; true while one of them is up.
+    bool VisitPopups();
     // The lucky wheel (a free spin when one is due, now and then one by ad) and the income popup (a few taps
     // on the case, then a claim, sometimes by ad) from the main screen; true while busy there.
     bool VisitRewards();

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The scripted player from an empty data folder: 20 minutes of game time win some levels and lose some,
 # each level ending back on the main screen; the record it saves (the level reached, the play count) is
-# where a second run starts from. Frames can be given as the second argument for slow builds.
+# where a second run starts from, and shows what it did between levels (upgrades bought, a skin owned, coins
+# earned and spent). Frames can be given as the second argument for slow builds; the third is the program
+# that reads a save file (record_summary).
 set -u
 shooter="$1"
 frames="${2:-72000}"
+summary="${3:-}"
 dir="$(mktemp -d)"
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "autoplay_test: $*" >&2; exit 1; }
@@ -20,6 +23,17 @@ ends=$((wins + losses))
 mains=$(grep -c 'StateChanged: Load --> Main' "$dir/run1")
 [ "$mains" -ge "$ends" ] || fail "$ends levels ended but the main screen came $mains times"
 [ -s "$dir/data/GameData.gd" ] || fail "nothing was saved"
+
+# The record shows the menus were used: coins earned and spent, upgrades bought, a skin of its own.
+if [ -n "$summary" ]; then
+  record="$("$summary" "$dir/data")" || fail "the save file could not be read: $record"
+  field() { echo "$record" | sed -n "s/^$1=//p"; }
+  [ "$(field earned)" -gt 0 ] || fail "no coins were earned: $record"
+  [ "$(field spent)" -gt 0 ] || fail "no coins were spent: $record"
+  upgrades=$(( $(field damage) + $(field speed) + $(field hp) + $(field armor) ))
+  [ "$upgrades" -gt 0 ] || fail "no upgrade was bought: $record"
+  [ "$(field skins_owned)" -ge 1 ] || fail "no skin is owned: $record"
+fi
 
 # The same seed and data give the same game.
 cp -r "$dir/data" "$dir/copy"

@@ -64,6 +64,7 @@ void AutoPlayer::Update() {
         }
         state_ = now;
     }
+    if (VisitShop()) return;
     switch (now) {
         case GameState::Main:
             if (auto* role = Object::FindObjectOfType<UIRoleSelectScreen>(); role && Press(role->nothankBtn.get())) return;

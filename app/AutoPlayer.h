@@ -32,6 +32,9 @@ private:
     bool Target(Vector3& out, bool& monster) const;
     void Turn(float degrees);
     void Walk(Joystick* joystick, float forward);
+    // Now and then, from the main screen: into the skin shop, buy or unlock a skin, equip it, back. True
+    // while it is busy there.
+    bool VisitShop();
 
     std::mt19937 rng_{1};
     GameState state_ = GameState::None;
@@ -40,4 +43,9 @@ private:
     float nextTap_ = 0;
     float nextTurn_ = 0;
     float walking_ = 0;
+    // The shop visit: decided once per stay on the main screen, a few taps long.
+    bool shopRolled_ = false;
+    bool shopWanted_ = false;
+    int shopTaps_ = 0;
+    int shopTarget_ = -1;
 };

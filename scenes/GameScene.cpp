@@ -36,6 +36,7 @@
 #include "scenes/prefabs/MonsterPrefabs.h"
 #include "scenes/prefabs/PlayerPrefab.h"
 #include "scenes/prefabs/SettingsPrefabs.h"
+#include "scenes/prefabs/ShopPrefabs.h"
 #include "scenes/prefabs/UIParts.h"
 #include "services/FirebaseManager.h"
 #include "services/GameStatisticsManager.h"
@@ -235,11 +236,8 @@ void BuildScreens(Screens& s, const AudioManagers& audio) {
     s.result->restartBtn = MakeButton("Restart", result->transform(), {0, -400}, "TRY AGAIN");
     s.result->anim = result->GetComponent<UIAnim>();
 
-    GameObject* shop = Panel("UIPopupSkin", c, NavigationType::Popup);
-    Background(shop, Color(0.1f, 0.1f, 0.15f, 0.95f));
-    s.shop = shop->AddComponent<UIPopupSkin>();
-    s.shop->btnBack = MakeButton("BackShop", shop->transform(), {-380, 860}, "BACK", {240, 140});
-    s.shop->anim = shop->GetComponent<UIAnim>();
+    s.shop = prefabs::CreateSkinShop(c);
+    GameObject* shop = s.shop->gameObject();
 
     // The audio settings sit on the pause popup of the fight.
     if (UIAnim* pause = s.inGame->pausePopup.get())

@@ -48,4 +48,6 @@ private:
     bool shopWanted_ = false;
     int shopTaps_ = 0;
     int shopTarget_ = -1;
+    float shopUntil_ = 0;
+    std::mt19937 shopRng_;
 };

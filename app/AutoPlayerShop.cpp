@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/AutoPlayer.h"
+#include "ads/AdsManager.h"
 #include "framework/GameStateManager.h"
 #include "game/data/CoinManager.h"
 #include "game/data/DataManager.h"
@@ -12,9 +13,11 @@
 
 namespace {
 // Share of the stays on the main screen that look into the shop.
-constexpr float kShopChance = 0.3f;
-// Taps in the shop before it goes back, whatever happened.
+constexpr float kShopChance = 0.2f;
+// Taps in the shop before it goes back, whatever happened, and the longest stay (real seconds).
 constexpr int kShopTaps = 4;
+constexpr float kShopSeconds = 20;
+constexpr unsigned long long kShopStreamAhead = 1000;
 
 bool Shows(const Handle<Button>& b) { return b && b->gameObject()->activeInHierarchy(); }
 }  // namespace
@@ -29,22 +32,33 @@ bool AutoPlayer::VisitShop() {
     if (now == GameState::Main) {
         if (!shopRolled_) {
             shopRolled_ = true;
-            shopWanted_ = std::uniform_real_distribution<float>(0, 1)(rng_) < kShopChance;
+            // A copy of the player's generator, a stretch ahead: the levels' own draws stay as they were.
+            shopRng_ = rng_;
+            shopRng_.discard(kShopStreamAhead);
+            shopWanted_ = std::uniform_real_distribution<float>(0, 1)(shopRng_) < kShopChance;
+            shopTaps_ = 0;
+            shopTarget_ = -1;
         }
         auto* main = Object::FindObjectOfType<UIMainScreen>();
-        if (!shopWanted_ || !main || !Press(main->skinBtn.get())) return false;
+        // The way in, once the main screen has settled; the play button waits meanwhile.
+        if (!shopWanted_ || !main || !Shows(main->skinBtn) || shopTaps_ >= kShopTaps) return false;
+        if (main->Status() == UIAnimStatus::IsShow && Press(main->skinBtn.get())) ++shopTaps_;
+        return true;
+    }
+    if (shopWanted_) {
         shopWanted_ = false;
         shopTaps_ = 0;
-        shopTarget_ = -1;
-        return true;
+        shopUntil_ = Time::unscaledTime() + kShopSeconds;
     }
 
     UIPopupSkin* shop = UIPopupSkin::instance.get();
     SkinsAsset* skins = DataManager::SkinsAsset();
     if (!shop || !skins || !shop->anim || shop->anim->status() != UIAnimStatus::IsShow) return true;
     if (shop->allSkins.size() != skins->list.size()) return true;  // still filling
+    // An ad on screen is watched to its end.
+    if (AdsManager::IsPausedByAds()) return true;
     for (const Handle<UISkinChild>& c : shop->allSkins)
-        if (c && c->AdPending()) return true;  // the ad is on screen
+        if (c && c->AdPending()) return true;
 
     // One skin per visit, picked by the seed among those it can afford, unlock by ads or equip.
     if (shopTarget_ < 0) {
@@ -58,12 +72,13 @@ bool AutoPlayer::VisitShop() {
                 candidates.push_back(static_cast<int>(i));
         }
         if (!candidates.empty())
-            shopTarget_ = candidates[std::uniform_int_distribution<size_t>(0, candidates.size() - 1)(rng_)];
+            shopTarget_ = candidates[std::uniform_int_distribution<size_t>(0, candidates.size() - 1)(shopRng_)];
     }
     UISkinChild* cell = shopTarget_ >= 0 && static_cast<size_t>(shopTarget_) < shop->allSkins.size()
                             ? shop->allSkins[shopTarget_].get()
                             : nullptr;
-    const bool done = !cell || !cell->data || cell->data->isSelected || shopTaps_ >= kShopTaps;
+    const bool done = !cell || !cell->data || cell->data->isSelected || shopTaps_ >= kShopTaps ||
+                      Time::unscaledTime() > shopUntil_;
     if (done) {
         Press(shop->btnBack.get());
         return true;
@@ -71,6 +86,8 @@ bool AutoPlayer::VisitShop() {
     // Locked: pay or watch; owned: wear it.
     for (const Handle<Button>* b : {&cell->btnGold, &cell->btnAds, &cell->btnSelect})
         if (Shows(*b)) {
+            // The next ad once it has loaded.
+            if (b == &cell->btnAds && !AdsManager::RewardIsReady()) return true;
             if (Press(b->get())) ++shopTaps_;
             return true;
         }

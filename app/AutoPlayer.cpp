@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/Joystick.h"
 #include "engine/navigation/NavMesh.h"
+#include "engine/physics/Physics.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UI.h"
 #include "framework/GameStateManager.h"
@@ -17,11 +18,10 @@
 #include "gameplay/level/MissionManager.h"
 #include "gameplay/level/MonstersManager.h"
 #include "gameplay/world/InputManager.h"
+#include "gameplay/world/InteractItemDrop.h"
 #include "gameplay/world/InteractTextBlockController.h"
 #include "gameplay/world/OpenAbleBoxController.h"
 #include "ui/UIGameOver.h"
-#include "ui/UIMainScreen.h"
-#include "ui/UIRoleSelectScreen.h"
 
 namespace {
 // A person's pace: one tap at a time, a look around a few times a second.
@@ -30,7 +30,14 @@ constexpr float kTurnInterval = 0.15f;
 // The joystick is held on this pointer while the other one drags to turn.
 constexpr int kJoystickPointer = 1;
 // Monsters nearer than this are fought before anything else is gone for.
-constexpr float kThreatDistance = 6.0f;
+constexpr float kThreatDistance = 10.0f;
+// A monster strikes from 6 m; a careful player keeps a little further off, and stops to fire within
+// kEngage when it can see the monster.
+constexpr float kKeepAway = 7.5f;
+constexpr float kEngage = 9.0f;
+// Letters and drops are walked right up to; a box is opened by facing it from near by.
+constexpr float kItemReach = 0.6f;
+constexpr float kBoxReach = 1.5f;
 
 float Flat(const Vector3& a, const Vector3& b) { return Vector2::Distance({a.x, a.z}, {b.x, b.z}); }
 
@@ -49,9 +56,24 @@ bool FreePanelPoint(Vector2& out) {
     }
     return false;
 }
+// Whether nothing solid stands between the character's chest and the monster's body.
+bool InSight(const Vector3& from, const Vector3& to) {
+    Vector3 eye = from + Vector3(0, 1.3f, 0);
+    Vector3 dir = to + Vector3(0, 1.0f, 0) - eye;
+    const float length = dir.magnitude();
+    if (length < 1.0f) return true;
+    dir = dir / length;
+    eye = eye + dir * 0.6f;  // out of the character's own body
+    RaycastHit hit;
+    if (!Physics::Raycast(eye, dir, hit, length - 0.6f, ~Physics::IgnoreRaycastLayer, QueryTriggerInteraction::Ignore))
+        return true;
+    GameObject* go = hit.gameObject();
+    return go && go->CompareTag("Monster");
+}
 }  // namespace
 
 void AutoPlayer::Update() {
+    if (VisitStartup()) return;
     const GameState now = GameStateManager::CurrentState();
     if (now != state_) {
         if (now == GameState::Load) rolled_ = false;
@@ -67,8 +89,8 @@ void AutoPlayer::Update() {
     if (VisitShop()) return;
     switch (now) {
         case GameState::Main:
-            if (auto* role = Object::FindObjectOfType<UIRoleSelectScreen>(); role && Press(role->nothankBtn.get())) return;
-            if (auto* main = Object::FindObjectOfType<UIMainScreen>()) Press(main->playBtn.get());
+            if (VisitRewards()) return;
+            VisitMain();
             return;
         case GameState::Play: Fight(); return;
         case GameState::GameOver:
@@ -90,15 +112,19 @@ bool AutoPlayer::Press(Button* button) {
     return true;
 }
 
-bool AutoPlayer::Target(Vector3& out, bool& monster) const {
+bool AutoPlayer::Target(Vector3& out, bool& monster, float& reach) const {
     monster = true;
+    reach = kEngage;
     IngameManager* level = IngameManager::instance.get();
     PlayerController* player = level ? level->playerController.get() : nullptr;
     if (!player) return false;
     const Vector3 here = player->transform()->position();
     bool found = false;
-    auto consider = [&](const Vector3& p) {
-        if (!found || Flat(here, p) < Flat(here, out)) out = p;
+    auto consider = [&](const Vector3& p, float near = kItemReach) {
+        if (!found || Flat(here, p) < Flat(here, out)) {
+            out = p;
+            reach = near;
+        }
         found = true;
     };
     // A monster close by is dealt with first; the careless player does not look.
@@ -120,9 +146,13 @@ bool AutoPlayer::Target(Vector3& out, bool& monster) const {
     if (mission && mode == GameMode::CollectLetter)
         for (const auto& b : mission->spawnedBlocks)
             if (b && b->gameObject()->activeInHierarchy()) consider(b->transform()->position());
-    if (mission && mode == GameMode::MysteryBox)
+    if (mission && mode == GameMode::MysteryBox) {
         for (const auto& b : mission->canOpenBoxes)
-            if (b && b->gameObject()->activeInHierarchy() && !b->isPickup) consider(b->transform()->position());
+            if (b && b->gameObject()->activeInHierarchy() && !b->isPickup) consider(b->transform()->position(), kBoxReach);
+        // What the boxes gave lies on the floor until it is walked over.
+        for (InteractItemDrop* drop : Object::FindObjectsOfType<InteractItemDrop>())
+            consider(drop->transform()->position());
+    }
     if (found) {
         monster = false;
         return true;
@@ -130,7 +160,7 @@ bool AutoPlayer::Target(Vector3& out, bool& monster) const {
     if (MonstersManager* monsters = level->monsterManager.get())
         for (const auto& h : monsters->list)
             if (MonsterController* m = h.get(); m && m->isActive && !m->isDead && m->gameObject()->activeInHierarchy())
-                consider(m->transform()->position());
+                consider(m->transform()->position(), kEngage);
     return found;
 }
 
@@ -152,26 +182,40 @@ void AutoPlayer::Fight() {
     nextTurn_ = Time::time() + kTurnInterval;
     Vector3 target;
     bool monster = false;
-    if (!Target(target, monster)) {
+    float reach = 0;
+    if (!Target(target, monster, reach)) {
         Walk(joystick, 0);
         return;
     }
     const Vector3 here = player->transform()->position();
-    // Within reach of a monster the aim does the rest; letters and boxes are walked up to.
-    const float reach = monster ? 5.0f : 0.6f;
+    const float gap = Flat(here, target);
+    // A monster in sight and in reach is the aim's business; one behind a wall is gone round to.
+    const bool seen = monster && gap <= kEngage && InSight(here, target);
     NavMeshPath path;
     Vector3 next = target;
     if (NavMesh::CalculatePath(here, target, NavMesh::AllAreas, path) && path.corners.size() > 1) next = path.corners[1];
-    Vector3 to = (Flat(here, target) <= reach ? target : next) - here;
+    Vector3 to = (seen || (!monster && gap <= reach) ? target : next) - here;
     to.y = 0;
     if (to.sqrMagnitude() > 1e-6f) {
         float want = Mathf::Atan2(to.x, to.z) * Mathf::Rad2Deg;
-        // Careless: its back to where it goes, walking backwards into the fight.
-        if (careless_) want += 180;
+        // Careless: its back to the monster it goes for, walking backwards into the fight.
+        if (careless_ && monster) want += 180;
         Turn(Mathf::DeltaAngle(player->transform()->eulerAngles().y, want));
     }
-    const bool far = Flat(here, target) > reach;
-    Walk(joystick, far ? (careless_ ? -1.0f : 1.0f) : 0.0f);
+    if (!monster) {
+        Walk(joystick, gap > reach ? 1.0f : 0.0f);
+        return;
+    }
+    if (careless_) {
+        Walk(joystick, gap > reach ? -1.0f : 0.0f);
+        return;
+    }
+    // Careful: out of a monster's strike, backing off still facing it (the stick works while firing).
+    if (gap < kKeepAway) {
+        Walk(joystick, -1.0f);
+        return;
+    }
+    Walk(joystick, seen ? 0.0f : 1.0f);
 }
 
 void AutoPlayer::Turn(float degrees) {

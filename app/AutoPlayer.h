@@ -25,11 +25,19 @@ protected:
     void Update() override;
 
 private:
+    // The splash and the consent popup of a first start; true while busy there.
+    bool VisitStartup();
     // Taps the button's centre when it shows; true when a tap went out.
     bool Press(Button* button);
     void Fight();
+    // The main screen and the weapon choice: maybe an upgrade, then play, then a weapon by ad or no thanks.
+    bool VisitMain();
+    // The lucky wheel (a free spin when one is due, now and then one by ad) and the income popup (a few taps
+    // on the case, then a claim, sometimes by ad) from the main screen; true while busy there.
+    bool VisitRewards();
     // The point the level wants reached next, if any; monster tells whether it is a monster to face.
-    bool Target(Vector3& out, bool& monster) const;
+    // The next thing to go for, and how near to come to it.
+    bool Target(Vector3& out, bool& monster, float& reach) const;
     void Turn(float degrees);
     void Walk(Joystick* joystick, float forward);
     // Now and then, from the main screen: into the skin shop, buy or unlock a skin, equip it, back. True
@@ -43,6 +51,16 @@ private:
     float nextTap_ = 0;
     float nextTurn_ = 0;
     float walking_ = 0;
+    // One visit of the main screen: the frame it was last seen, and what has been decided in it.
+    int64_t mainFrame_ = -2;
+    int mainUpgrade_ = -2;
+    int mainWeapon_ = -2;
+    // One visit's wheel and income plans, and how far they have gone.
+    int64_t rewardsFrame_ = -2;
+    bool rewardsWheel_ = false;
+    bool rewardsIncome_ = false;
+    bool rewardsSpun_ = false;
+    int rewardsTaps_ = 0;
     // The shop visit: decided once per stay on the main screen, a few taps long.
     bool shopRolled_ = false;
     bool shopWanted_ = false;

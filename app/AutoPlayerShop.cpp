@@ -4,6 +4,8 @@
 
 #include "app/AutoPlayer.h"
 #include "ads/AdsManager.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UI.h"
 #include "framework/GameStateManager.h"
 #include "game/data/CoinManager.h"
 #include "game/data/DataManager.h"
@@ -20,6 +22,11 @@ constexpr float kShopSeconds = 20;
 constexpr unsigned long long kShopStreamAhead = 1000;
 
 bool Shows(const Handle<Button>& b) { return b && b->gameObject()->activeInHierarchy(); }
+// A tap at the button's centre would reach it.
+bool OnTop(Button* b) {
+    auto* rect = dynamic_cast<RectTransform*>(b->transform());
+    return rect && EventSystem::Raycast(UI::ScreenPoint(rect)) == b->gameObject();
+}
 }  // namespace
 
 bool AutoPlayer::VisitShop() {
@@ -42,7 +49,10 @@ bool AutoPlayer::VisitShop() {
         auto* main = Object::FindObjectOfType<UIMainScreen>();
         // The way in, once the main screen has settled; the play button waits meanwhile.
         if (!shopWanted_ || !main || !Shows(main->skinBtn) || shopTaps_ >= kShopTaps) return false;
-        if (main->Status() == UIAnimStatus::IsShow && Press(main->skinBtn.get())) ++shopTaps_;
+        if (main->Status() != UIAnimStatus::IsShow) return true;
+        // A popup over the main screen is dealt with first.
+        if (!OnTop(main->skinBtn.get())) return false;
+        if (Press(main->skinBtn.get())) ++shopTaps_;
         return true;
     }
     if (shopWanted_) {

@@ -99,6 +99,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    scenes::FollowDeviceNetwork();
+
     if (stopSignal) {
         SayStoppedBeforeLoad();
         return 0;
@@ -122,9 +124,9 @@ int main(int argc, char** argv) {
     }
 #endif
 
-    // Someone is at the screen only with a window and no scripted player; otherwise questions such as the
-    // consent popup take their default answer.
-    scenes::SetAttended(!headless && !options->autoplay);
+    // Questions such as the consent popup wait for an answer when someone is at the screen (a window) or
+    // the scripted player plays (it taps them); a plain headless run takes their default answer.
+    scenes::SetAttended(!headless || options->autoplay);
     scenes::RegisterAll();
     if (!SceneManager::LoadScene(scenes::FirstScene())) return 1;
     if (options->autoplay) {

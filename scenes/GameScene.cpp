@@ -32,9 +32,11 @@
 #include "scenes/prefabs/HudPrefabs.h"
 #include "scenes/prefabs/HumanBotPrefab.h"
 #include "scenes/prefabs/ItemPrefabs.h"
+#include "scenes/prefabs/MainPrefabs.h"
 #include "scenes/prefabs/MissionPrefabs.h"
 #include "scenes/prefabs/MonsterPrefabs.h"
 #include "scenes/prefabs/PlayerPrefab.h"
+#include "scenes/prefabs/RewardPrefabs.h"
 #include "scenes/prefabs/SettingsPrefabs.h"
 #include "scenes/prefabs/ShopPrefabs.h"
 #include "scenes/prefabs/UIParts.h"
@@ -45,6 +47,7 @@
 #include "services/QualityManager.h"
 #include "services/SoundManager.h"
 #include "services/UIGDPRConsent.h"
+#include "ui/LuckySpin.h"
 #include "ui/PopupMessage.h"
 #include "ui/UIGameOver.h"
 #include "ui/UILoadGame.h"
@@ -110,6 +113,7 @@ struct Screens {
     UIGameOver* result = nullptr;
     UIPopupSkin* shop = nullptr;
     UIGDPRConsent* consent = nullptr;
+    prefabs::RewardPopups rewards;
     Joystick* joystick = nullptr;
     Text* version = nullptr;
 };
@@ -209,25 +213,10 @@ void BuildScreens(Screens& s, const AudioManagers& audio) {
     GameObject* info = s.info->gameObject();
     GameObject* inGame = s.inGame->gameObject();
 
-    GameObject* main = Panel("UIMainScreen", c, NavigationType::Screen);
-    s.main = main->AddComponent<UIMainScreen>();
-    s.main->levelTxt = Label("Level", main->transform(), {0, 700}, "LEVEL 1", 80);
-    s.main->playBtn = MakeButton("Play", main->transform(), {0, -500}, "PLAY", {520, 180});
-    s.main->skinBtn = MakeButton("Skin", main->transform(), {-380, -760}, "SKINS", {240, 140});
-    s.main->anim = main->GetComponent<UIAnim>();
-
-    GameObject* role = Panel("UIRoleSelectScreen", c, NavigationType::Popup);
-    Background(role, Color(0, 0, 0, 0.5f));
-    s.role = role->AddComponent<UIRoleSelectScreen>();
-    s.role->nothankBtn = MakeButton("NoThanks", role->transform(), {0, -600}, "No, thanks");
-    GameObject* selected = Panel("Selected", role->transform(), NavigationType::None, true);
-    selected->GetComponent<UIAnim>()->playWithParent = false;
-    Label("Weapon", selected->transform(), {0, 0}, "READY!", 72);
-    s.role->animSelected = selected->GetComponent<UIAnim>();
-    s.role->inforScreen = s.info;
-    s.role->anim = role->GetComponent<UIAnim>();
-    s.main->roleSelectPopup = s.role;
-    selected->SetActive(true);
+    s.main = prefabs::CreateMainScreen(c, s.info);
+    s.role = s.main->roleSelectPopup.get();
+    GameObject* main = s.main->gameObject();
+    GameObject* role = s.role->gameObject();
 
     GameObject* result = Panel("UIGameOver", c, NavigationType::Screen);
     Background(result, Color(0, 0, 0, 0.6f));
@@ -238,6 +227,10 @@ void BuildScreens(Screens& s, const AudioManagers& audio) {
 
     s.shop = prefabs::CreateSkinShop(c);
     GameObject* shop = s.shop->gameObject();
+
+    // Opened from the main screen; over it and the shop.
+    s.rewards = prefabs::CreateRewardPopups(c);
+    s.main->luckySpinAnim = s.rewards.wheel;
 
     // The audio settings sit on the pause popup of the fight.
     if (UIAnim* pause = s.inGame->pausePopup.get())

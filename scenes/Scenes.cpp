@@ -4,35 +4,22 @@
 #include "ads/AdsManager.h"
 #include "ads/IronHelper.h"
 #include "engine/core/Core.h"
+#include "engine/device/Network.h"
+#include "engine/sdk/SdkCore.h"
+#include "engine/sdk/SdkSettings.h"
 #include "engine/storage/Resources.h"
+#include "framework/MainThreadDispatcher.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameAssets.h"
 #include "scenes/GameScene.h"
 #include "scenes/MapBuilder.h"
 #include "scenes/MapHooks.h"
+#include "scenes/prefabs/SplashPrefabs.h"
 #include "services/FirebaseManager.h"
 
 namespace scenes {
 namespace {
 bool attended = false;
-
-class SplashStarted : public MonoBehaviour {
-public:
-    // The start-up work of the ad layer comes here. The analytics come up before the record loads, so
-    // that the properties it mirrors at its first load reach them; then the game scene opens.
-    void Start() override {
-        Log::Info("[Splash] started");
-        StartCoroutine(Run());
-    }
-
-private:
-    static Routine Run() {
-        co_await FirebaseManager::DoCheckStatus(std::nullopt, kAnalyticsWait);
-        co_await DataManager::DoLoad();
-        SceneManager::LoadScene(kGameScene);
-    }
-    static constexpr float kAnalyticsWait = 2.5f;
-};
 }  // namespace
 
 void RegisterAll() {
@@ -42,11 +29,12 @@ void RegisterAll() {
         firebase->SetActive(false);
         firebase->AddComponent<FirebaseManager>()->initAtStart = false;
         firebase->SetActive(true);
-        GameObject::Create("Splash")->AddComponent<SplashStarted>();
         // Loads the player's record (or makes one) for the splash and saves it at pause and quit.
         auto* data = GameObject::Create("DataManager")->AddComponent<DataManager>();
         data->loadOnStart = false;
         GameAssets::Shipped().AssignTo(*data);
+        // The screen and its controller, which starts the services and opens the game scene.
+        prefabs::CreateSplash();
     });
     SceneManager::RegisterScene(kGameScene, [](Scene&) { BuildGameScene(); });
     SceneManager::RegisterScene(kStageScene, [](Scene&) { BuildStageScene(); });
@@ -56,6 +44,9 @@ void RegisterAll() {
         go.AddComponent<IronHelper>();
         go.AddComponent<AdmobAppOpen>();
     });
+    // The main-thread queue, made by the splash before any service can answer from its own thread.
+    Resources::RegisterTemplate(MainThreadDispatcher::kTemplatePath,
+                                [](GameObject& go) { go.AddComponent<MainThreadDispatcher>(); });
     WireMapHooks();
     // The level maps, each under its own name; levels that cannot be played on theirs leave the list here.
     const GameAssets& shipped = GameAssets::Shipped();
@@ -63,6 +54,11 @@ void RegisterAll() {
 }
 
 const char* FirstScene() { return "Splash"; }
+void FollowDeviceNetwork() {
+    if (!sdk::SdkSettings::Current().online) Network::SetReachability(NetworkReachability::NotReachable);
+    sdk::SetNetworkProbe([] { return Network::internetReachability() != NetworkReachability::NotReachable; });
+}
+
 void SetAttended(bool value) { attended = value; }
 bool Attended() { return attended; }
 }  // namespace scenes

@@ -1,22 +1,33 @@
 #pragma once
-// The home screen between fights: the player's level and the way into the next fight (the play button opens
-// the weapon choice) and into the skin shop.
+// The home screen between fights: the player's level, the four stat upgrades, and the ways out: play (the
+// weapon choice, then the fight), the hourly income, the skin shop and the lucky wheel.
 #include <functional>
+#include <vector>
 
 #include "engine/core/Core.h"
 #include "engine/ui/UI.h"
 #include "framework/UIAnim.h"
 
 class UIRoleSelectScreen;
+class UIButtonUpgrade;
+class UserData;
+class LuckySpin;
 
 class UIMainScreen : public MonoBehaviour {
 public:
     using Action = std::function<void()>;
 
     Handle<Button> playBtn;
+    // Opens the hourly income popup; optional.
+    Handle<Button> adsBtn;
+    // Its action is bound where the screen is built.
+    Handle<Button> iapBtn;
     Handle<Button> skinBtn;
+    Handle<Button> luckyWheelBtn;
     Handle<Text> levelTxt;
+    std::vector<Handle<UIButtonUpgrade>> upgradeButtons;
     Handle<UIRoleSelectScreen> roleSelectPopup;
+    Handle<LuckySpin> luckySpinAnim;
     // Taken from the screen's own object when unset.
     Handle<UIAnim> anim;
 
@@ -27,9 +38,15 @@ public:
 
 protected:
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
+    static ::UserData* userData();
     void OnPlay();
     void OnSkin();
+    void OnIncome();
+    void OnLuckyWheel();
     void Fetch();
+    void OnCoinChange(int changedValue, int newValue);
 };

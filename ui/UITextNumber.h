@@ -1,6 +1,6 @@
 #pragma once
-// A number label that counts from one value to another instead of jumping (the coin counter). The tick and
-// closing sounds are named here for the sound service to play once it exists.
+// A number label that counts from one value to another instead of jumping (the coin counter), ticking a
+// sound at every shown change and playing a closing sound on arrival.
 #include <functional>
 #include <string>
 
@@ -21,8 +21,9 @@ public:
 
     // Counts from startValue to endValue over timeAnimation seconds of game time after delayTime, showing
     // fomat with "{0}" replaced by each new whole value, and ends on exactly endValue. A time of -1 means
-    // endValue / 100 seconds within 0.25..1.5. A count already running on the label stops where it is.
-    // Even a time of 0 shows its end at the next frame. onDone is accepted and not called, as callers expect.
+    // endValue / 100 seconds within 0.25..1.5. A count already running on the label stops where it is,
+    // without its closing sound. Even a time of 0 shows its end at the next frame. soundCount plays at every
+    // shown change, soundCompleted at the end. onDone is accepted and not called, as callers expect.
     void DOAnimation(int startValue, int endValue, float timeAnimation, float delayTime, const std::string& fomat,
                      std::function<void()> onDone = {});
     bool isCounting() const;

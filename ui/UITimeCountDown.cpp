@@ -1,22 +1,10 @@
 #include "ui/UITimeCountDown.h"
 
-#include <cstdio>
-
 #include "engine/storage/Prefs.h"
+#include "framework/DateTimeConverter.h"
 
 UITimeCountDown::UITimeCountDown() {
     OnTime.Add([](DateTime) { Log::Info("NOW is the time! Do something!"); });
-}
-
-std::string UITimeCountDown::ToCountDown(const DateTime& pointTime, const DateTime& now) {
-    const TimeSpan left = pointTime - now;
-    if (left.ticks <= 0) return "";
-    char buf[16];
-    if (left.Hours() > 0)
-        std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", left.Hours(), left.Minutes(), left.Seconds());
-    else
-        std::snprintf(buf, sizeof buf, "%02d:%02d", left.Minutes(), left.Seconds());
-    return buf;
 }
 
 void UITimeCountDown::Awake() {
@@ -82,7 +70,7 @@ void UITimeCountDown::ResetTime() {
 }
 
 void UITimeCountDown::Refresh(bool fromRoutine) {
-    status_ = ToCountDown(pointTime_, DateTime::Now());
+    status_ = DateTimeConverter::ToCountDown(pointTime_);
     Text* label = countDownStatus.get();
     if (status_.empty() && HasPoint()) {
         if (label) label->SetText(countDownStatusOnTime);

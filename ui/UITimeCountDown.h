@@ -1,6 +1,6 @@
 #pragma once
 // A wall-clock countdown for the interface: holds a point in time (kept across restarts under the object's
-// name), shows what is left as "-mm:ss" or "-hh:mm:ss" (whole days dropped), shows a due text and raises
+// name), shows what is left as "-mm:ss" or "-hh:mm:ss" (total hours: "-25:00:00"), shows a due text and raises
 // OnTime when the point is reached, and a button that reports whether the time has come.
 #include <string>
 
@@ -37,8 +37,6 @@ public:
 
     // The last countdown text, without the minus sign; empty once due or unset.
     const std::string& status() const { return status_; }
-    // "hh:mm:ss" (hours within the day) or "mm:ss" until pointTime; empty when nothing is left.
-    static std::string ToCountDown(const DateTime& pointTime, const DateTime& now);
 
 protected:
     void Awake() override;

@@ -78,6 +78,8 @@ void BuildPlayer(GameObject& root) {
     GameObject* aim = Child(*range, "AimPoint", {0, 0, 20});
 
     auto* player = root.AddComponent<PlayerController>();
+    // The stick keeps working while the aim fires: a player backs away from a monster shooting.
+    player->moveWhileAttacking = true;
     player->col = capsule;
     player->cameraFollow = constraint;
     player->cameraFollowTf = follow->transform();

@@ -32,7 +32,7 @@ protected:
         const Vector3 here = player->transform()->position();
         for (MonsterController* m : Living())
             if (m->isActive && (!best || Flat(here, m->transform()->position()) < Flat(here, best->first)))
-                best = std::pair{m->transform()->position(), 5.0f};
+                best = std::pair{m->transform()->position(), 12.0f};  // fired at from well outside its 6 m strike
         return best;
     }
 };

@@ -72,21 +72,32 @@ TEST_F(UITimeCountDownTest, UnsetWidgetShowsHiddenDashesAndMinutesCountDownEachS
     EXPECT_EQ(w->PointTime(), *DateTime::FromParts(2026, 3, 1, 12, 5, 0));
 }
 
-TEST_F(UITimeCountDownTest, HoursShowWithinTheDay) {
+TEST_F(UITimeCountDownTest, HoursShowAsTotalHoursPastADay) {
     struct Case {
         int seconds;
         const char* shown;
     };
-    for (const Case& c : {Case{2 * 3600, "-02:00:00"}, Case{25 * 3600, "-01:00:00"}, Case{3599, "-59:59"},
-                          Case{61, "-01:01"}}) {
+    for (const Case& c : {Case{2 * 3600, "-02:00:00"}, Case{25 * 3600, "-25:00:00"},
+                          Case{49 * 3600 + 61, "-49:01:01"}, Case{3599, "-59:59"}, Case{61, "-01:01"}}) {
         SCOPED_TRACE(c.shown);
         UITimeCountDown* w = Widget("W" + std::to_string(c.seconds));
         w->SetTimeInSeconds(c.seconds);
         Frames(1);
         EXPECT_EQ(Shown(w), c.shown);
     }
-    EXPECT_EQ(UITimeCountDown::ToCountDown(now, now), "");
-    EXPECT_EQ(UITimeCountDown::ToCountDown(DateTime::MinValue(), now), "");
+}
+
+TEST_F(UITimeCountDownTest, APointSetAtNowIsDueAtOnce) {
+    UITimeCountDown* w = Widget();
+    w->SetTimeInSeconds(0);
+    Frames(1);
+    EXPECT_EQ(Shown(w), "NOW Action!");
+    EXPECT_TRUE(w->IsTime());
+    EXPECT_EQ(w->status(), "");
+    ASSERT_TRUE(UI::Click(w->button.get()));
+    EXPECT_EQ(dueEvents, 1);
+    EXPECT_EQ(notDueEvents, 0);
+    EXPECT_EQ(Shown(w), "--");
 }
 
 TEST_F(UITimeCountDownTest, WidgetCreatedAfterItsSavedPointShowsTheDueTextAndTellsOnce) {

@@ -1,0 +1,142 @@
+#include "scenes/prefabs/MainPrefabs.h"
+
+#include <array>
+#include <string>
+
+#include "engine/storage/Resources.h"
+#include "engine/tween/Tweens.h"
+#include "scenes/prefabs/UIParts.h"
+#include "gameplay/hud/UIInfo.h"
+#include "ui/StageProcessItem.h"
+#include "ui/StageProcessManager.h"
+#include "ui/UIButtonRoleHuman.h"
+#include "ui/UIButtonUpgrade.h"
+#include "ui/UIMainScreen.h"
+#include "ui/UIRoleSelectScreen.h"
+
+namespace prefabs {
+using namespace prefabs::ui;
+
+namespace {
+constexpr int kPips = 7;
+constexpr float kPipSpacing = 70;
+constexpr Vector2 kUpgradeSize{230, 280};
+constexpr Vector2 kCellSize{420, 160};
+
+void BuildStageRow(GameObject* main) {
+    GameObject* row = Widget("StageProcess", main->transform(), {0, 780}, {600, 160});
+    row->SetActive(false);
+    auto* stages = row->AddComponent<StageProcessManager>();
+    stages->contentGo = row;
+    stages->stageName = Label("StageName", row->transform(), {0, 45}, "STAGE 1-1", 44, true);
+    stages->sprThumMoney = "ic_stage_money";
+    stages->sprThumBoss = "ic_stage_boss";
+    for (int i = 0; i < kPips; ++i) {
+        GameObject* pipGo = Widget("Pip" + std::to_string(i), row->transform(),
+                                   {(static_cast<float>(i) - (kPips - 1) / 2.0f) * kPipSpacing, -30},
+                                   StageProcessItem::kSizeWithoutThumb);
+        auto* pip = pipGo->AddComponent<StageProcessItem>();
+        GameObject* bar = GameObject::CreateUI("Process", pipGo->transform());
+        Stretch(bar);
+        auto* barImage = bar->AddComponent<Image>();
+        barImage->raycastTarget = false;
+        pip->process = barImage;
+        pip->thumb = Picture("Thumb", pipGo->transform(), {0, 44}, {48, 48}, Color::white());
+        Handle<Transform> tf(pipGo->transform());
+        // The current level's pip pulses.
+        pip->anim = [tf]() -> TweenPtr {
+            Transform* t = tf.get();
+            if (!t) return nullptr;
+            t->SetLocalScale(Vector3::one());
+            return Tweens::DOScale(t, 1.3f, 0.4f)->SetLoops(-1, LoopType::Yoyo);
+        };
+        stages->stageProcesses.emplace_back(pip);
+    }
+    row->SetActive(true);
+}
+
+UIButtonUpgrade* BuildUpgrade(Transform* parent, ePowerUpType type, float x) {
+    const std::string name = EnumName(type);
+    Button* button = MakeButton("Upgrade" + name, parent, {x, -230}, "", kUpgradeSize);
+    GameObject* go = button->gameObject();
+    go->SetActive(false);
+    auto* up = go->AddComponent<UIButtonUpgrade>();
+    up->powerUpType = type;
+    up->btn = button;
+    Label("Name", go->transform(), {0, 90}, name == "Hp" ? "HEALTH" : name == "Armor" ? "ARMOUR" : name, 40, true);
+    up->currLevelTxt = Label("Level", go->transform(), {0, 10}, "LV.0", 44, true);
+    up->priceTxt = Label("Price", go->transform(), {0, -80}, "50", 44, true);
+    up->activeTextColor = Color(1, 0.9f, 0.3f, 1);
+    up->disabledTextColor = Color(0.6f, 0.6f, 0.6f, 1);
+    // The shortfall mark: a small badge in the corner that lets taps through.
+    up->noticeOb = Picture("Notice", go->transform(), {90, 115}, {44, 44}, Color(1, 0.2f, 0.2f, 1), "ic_ads")->gameObject();
+    go->SetActive(true);
+    return up;
+}
+
+void BuildRoleCell(GameObject& root) {
+    static_cast<RectTransform*>(root.transform())->sizeDelta = kCellSize;
+    root.AddComponent<Image>()->sprite = "btn_RoleCell";
+    auto* cell = root.AddComponent<UIButtonRoleHuman>();
+    cell->btn = root.AddComponent<Button>();
+    cell->iconImg = Picture("Icon", root.transform(), {-140, 0}, {110, 110}, Color::white());
+    cell->nameTxt = Label("Name", root.transform(), {60, 0}, "", 44, true);
+    Picture("Ad", root.transform(), {175, 50}, {44, 44}, Color::white(), "ic_ads");
+}
+
+UIRoleSelectScreen* BuildRoleSelect(Transform* canvas, UIInfo* missionPanel) {
+    GameObject* go = Panel("UIRoleSelectScreen", canvas, NavigationType::Popup);
+    Background(go, Color(0, 0, 0, 0.5f));
+    auto* role = go->AddComponent<UIRoleSelectScreen>();
+    Label("Title", go->transform(), {0, 700}, "CHOOSE YOUR WEAPON", 64, true);
+
+    GameObject* list = Widget("Container", go->transform(), {0, 200}, {900, 600});
+    auto* grid = list->AddComponent<GridLayoutGroup>();
+    grid->cellSize = kCellSize;
+    grid->spacing = {40, 30};
+    grid->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
+    grid->constraintCount = 2;
+    grid->childAlignment = TextAnchor::UpperCenter;
+    role->container = Rect(list);
+    if (!Resources::LoadTemplate(kRoleCell)) Resources::RegisterTemplate(kRoleCell, BuildRoleCell, true, true);
+    role->humanRolePrefab = Resources::LoadTemplate(kRoleCell)->GetComponent<UIButtonRoleHuman>();
+
+    role->nothankBtn = MakeButton("NoThanks", go->transform(), {0, -600}, "No, thanks");
+
+    // Over the list but catching no taps: the weapons stay pressable while the chosen one shows.
+    GameObject* selected = Panel("Selected", go->transform(), NavigationType::None, true);
+    selected->GetComponent<UIAnim>()->playWithParent = false;
+    Label("Ready", selected->transform(), {0, -130}, "READY!", 72, true);
+    GameObject* shown = Widget("RoleSelected", selected->transform(), {0, -280}, kCellSize);
+    auto* shownCell = shown->AddComponent<UIButtonRoleHuman>();
+    shownCell->iconImg = Picture("Icon", shown->transform(), {-140, 0}, {110, 110}, Color::white());
+    shownCell->nameTxt = Label("Name", shown->transform(), {60, 0}, "", 44, true);
+    role->roleSelected = shownCell;
+    role->animSelected = selected->GetComponent<UIAnim>();
+    role->inforScreen = missionPanel;
+    role->anim = go->GetComponent<UIAnim>();
+    selected->SetActive(true);
+    return role;
+}
+}  // namespace
+
+UIMainScreen* CreateMainScreen(Transform* canvas, UIInfo* missionPanel) {
+    GameObject* main = Panel("UIMainScreen", canvas, NavigationType::Screen);
+    auto* screen = main->AddComponent<UIMainScreen>();
+    Transform* m = main->transform();
+    BuildStageRow(main);
+    screen->levelTxt = Label("Level", m, {0, 620}, "LEVEL 1", 80, true);
+    screen->iapBtn = MakeButton("Iap", m, {400, 620}, "STORE", {220, 140});
+    screen->adsBtn = MakeButton("Income", m, {-380, 80}, "INCOME", {260, 140});
+    screen->luckyWheelBtn = MakeButton("LuckyWheel", m, {380, 80}, "SPIN", {260, 140});
+    const std::array<ePowerUpType, 4> types{ePowerUpType::Damage, ePowerUpType::Speed, ePowerUpType::Hp,
+                                            ePowerUpType::Armor};
+    for (size_t i = 0; i < types.size(); ++i)
+        screen->upgradeButtons.emplace_back(BuildUpgrade(m, types[i], -390.0f + 260.0f * static_cast<float>(i)));
+    screen->playBtn = MakeButton("Play", m, {0, -520}, "PLAY", {520, 180});
+    screen->skinBtn = MakeButton("Skin", m, {-380, -760}, "SKINS", {240, 140});
+    screen->anim = main->GetComponent<UIAnim>();
+    screen->roleSelectPopup = BuildRoleSelect(canvas, missionPanel);
+    return screen;
+}
+}  // namespace prefabs

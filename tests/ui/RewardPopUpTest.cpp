@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+
+#include "tests/ui/RewardFixture.h"
+
+namespace {
+class RewardPopUpTest : public RewardTest {
+protected:
+    RewardPopUp& Popup() { return *popups.reward; }
+    void ShowReward(const std::any& payload) {
+        EventDispatcher::Instance()->PostEvent(static_cast<int>(EventID::OnShowRewardPopup), payload);
+        Settle();
+    }
+    static LuckySpinReward Slot(LuckyRewardsTypes type, int amount) {
+        LuckySpinReward r;
+        r.index = 3;
+        r.rewardsTypes = type;
+        r.rewardAmount = amount;
+        r.rewardSpriteIcon = "ic_slot";
+        return r;
+    }
+    static GiftBoxReward Gift(LuckyRewardsTypes type, int amount) {
+        GiftBoxReward g;
+        g.rewardsTypes = type;
+        g.rewardAmount = amount;
+        g.rewardSpriteIcon = "ic_gift";
+        return g;
+    }
+    bool Visible(const Handle<Button>& b) { return b && b->gameObject()->activeInHierarchy(); }
+};
+}  // namespace
+
+TEST_F(RewardPopUpTest, OnlyCoinsArePaidAndOnlyCoinsOfferTheDoubling) {
+    struct Case {
+        const char* name;
+        std::any payload;
+        bool coins;
+        int paid, claimPosts;
+    };
+    const Case cases[] = {
+        {"wheel coins", Slot(LuckyRewardsTypes::Coins, 100), true, 100, 1},
+        {"wheel booster", Slot(LuckyRewardsTypes::BoosterHeal, 1), false, 0, 1},
+        {"wheel skin", Slot(LuckyRewardsTypes::Skin, 1), false, 0, 1},
+        {"gift coins", Gift(LuckyRewardsTypes::Coins, 500), true, 0, 0},
+        {"gift skin", Gift(LuckyRewardsTypes::Skin, 1), false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        posts.clear();
+        ShowReward(c.payload);
+        ASSERT_TRUE(Shown(Popup().anim.get()));
+        EXPECT_EQ(Visible(Popup().x2RewardBtn), c.coins);
+        EXPECT_EQ(Popup().rewardTxtValue->gameObject()->activeSelf(), c.coins);
+        if (c.coins) {
+            EXPECT_NE(Popup().rewardTxtValue->text(), "");
+        }
+        const int before = CoinManager::totalCoin();
+        // A double tap: the second lands on the popup fading out and pays nothing.
+        ASSERT_TRUE(Press(Popup().claimRewardBtn));
+        Press(Popup().claimRewardBtn);
+        Settle();
+        EXPECT_EQ(CoinManager::totalCoin() - before, c.paid);
+        EXPECT_EQ(Posts(EventID::OnClaimReward), c.claimPosts);
+        EXPECT_EQ(Popup().anim->status(), UIAnimStatus::IsHide);
+    }
+}
+
+TEST_F(RewardPopUpTest, TheDoublingPaysTwiceTheAmountOnceForAWatchedAdAndLeavesTheSlotAsItWas) {
+    auto& slots = popups.wheel->spinAsset->luckySpinRewards;
+    ASSERT_EQ(slots[0].rewardsTypes, LuckyRewardsTypes::Coins);
+    ASSERT_EQ(slots[0].rewardAmount, 100);
+    struct Case {
+        AdEvent outcome;
+        int paid;
+    };
+    for (const Case& c : {Case{AdEvent::ShowFailed, 0}, Case{AdEvent::ShowSuccess, 200}, Case{AdEvent::Cancel, 0},
+                          Case{AdEvent::ShowSuccess, 200}}) {
+        SCOPED_TRACE(EnumName(c.outcome));
+        posts.clear();
+        ShowReward(slots[0]);
+        EXPECT_EQ(Popup().rewardTxtValue->text(), "100") << "an earlier doubling changes no slot";
+        outcomes = {c.outcome};
+        const int before = CoinManager::totalCoin();
+        ASSERT_TRUE(Press(Popup().x2RewardBtn));
+        EXPECT_EQ(asked.back(), "x2_lucky_coin/default");
+        // A plain claim on the way out, or a second doubling, pays nothing more.
+        Popup().HandleClaimSpinReward();
+        Popup().Ins_BtnX2Click();
+        Settle();
+        EXPECT_EQ(CoinManager::totalCoin() - before, c.paid);
+        EXPECT_EQ(Posts(EventID::OnX2Coin), c.paid ? 1 : 0);
+        if (c.paid) {
+            EXPECT_EQ(std::any_cast<int>(posts.back().payload), 200);
+        }
+        EXPECT_EQ(Posts(EventID::OnClaimReward), 0);
+        EXPECT_EQ(Popup().anim->status(), UIAnimStatus::IsHide);
+    }
+    EXPECT_EQ(slots[0].rewardAmount, 100);
+    EXPECT_EQ(asked.size(), 4u);
+}
+
+TEST_F(RewardPopUpTest, AWatchedDoublingIsOnFileAtOnce) {
+    ShowReward(Slot(LuckyRewardsTypes::Coins, 100));
+    outcomes = {AdEvent::ShowSuccess};
+    ASSERT_TRUE(Press(Popup().x2RewardBtn));
+    Settle();
+    const int coins = CoinManager::totalCoin();
+    // The run ends without its quit save: the doubled coins were saved when paid.
+    DataManager::instance()->saveOnQuit = false;
+    RestartGame();
+    EXPECT_EQ(CoinManager::totalCoin(), coins);
+}
+
+TEST_F(RewardPopUpTest, ADoubledCoinGiftPaysTwiceItsCoins) {
+    ShowReward(Gift(LuckyRewardsTypes::Coins, 150));
+    outcomes = {AdEvent::ShowSuccess};
+    const int before = CoinManager::totalCoin();
+    ASSERT_TRUE(Press(Popup().x2RewardBtn));
+    Settle();
+    EXPECT_EQ(CoinManager::totalCoin() - before, 300);
+}
+
+TEST_F(RewardPopUpTest, ARewardHeardWhileShownIsNotShownAndLeavesNothingToClaim) {
+    ShowReward(Slot(LuckyRewardsTypes::Coins, 100));
+    ShowReward(Slot(LuckyRewardsTypes::Coins, 300));
+    EXPECT_EQ(Popup().rewardTxtValue->text(), "100");
+    const int before = CoinManager::totalCoin();
+    outcomes = {AdEvent::ShowSuccess};
+    ASSERT_TRUE(Press(Popup().claimRewardBtn));
+    Settle();
+    EXPECT_EQ(CoinManager::totalCoin(), before);
+    EXPECT_EQ(Posts(EventID::OnClaimReward), 0);
+    EXPECT_TRUE(asked.empty());
+}

@@ -8,6 +8,7 @@
 #include "engine/storage/Format.h"
 #include "engine/storage/EnumNames.h"
 #include "services/FirebaseManager.h"
+#include "services/UIGDPRConsent.h"
 
 namespace {
 struct IronState {
@@ -85,6 +86,8 @@ void IronHelper::Init(bool debug) {
             service.setAdaptersDebug(true);
         }
         service.shouldTrackNetworkState(true);
+        // The consent popup asks only once; every later start repeats its answer before the start-up.
+        UIGDPRConsent::ApplySavedConsent();
         self->connections_.push_back(service.onInitCompleted.connect([self] { self->OnInitCompleted(); }));
         self->connections_.push_back(service.onImpressionData.connect(
             [](sdk::MedImpression data) { AdsManager::LogImpressionData(AdMediation::IRON, data); }));

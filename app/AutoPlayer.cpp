@@ -21,7 +21,6 @@
 #include "gameplay/world/InteractItemDrop.h"
 #include "gameplay/world/InteractTextBlockController.h"
 #include "gameplay/world/OpenAbleBoxController.h"
-#include "ui/UIGameOver.h"
 
 namespace {
 // A person's pace: one tap at a time, a look around a few times a second.
@@ -77,6 +76,7 @@ void AutoPlayer::Update() {
     const GameState now = GameStateManager::CurrentState();
     if (now != state_) {
         if (now == GameState::Load) rolled_ = false;
+        resultRolled_ = false;
         // The finger comes off the joystick when the fight stops.
         if (state_ == GameState::Play && walking_ != 0) {
             if (InputManager* input = InputManager::instance.get(); input && input->movingJT)
@@ -94,11 +94,7 @@ void AutoPlayer::Update() {
             return;
         case GameState::Play: Fight(); return;
         case GameState::GameOver:
-        case GameState::Complete:
-            if (auto* result = Object::FindObjectOfType<UIGameOver>();
-                result && !Press(result->nextBtn.get()))
-                Press(result->restartBtn.get());
-            return;
+        case GameState::Complete: VisitResult(); return;
         default: return;
     }
 }

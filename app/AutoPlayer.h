@@ -40,6 +40,8 @@ private:
     bool Target(Vector3& out, bool& monster, float& reach) const;
     void Turn(float degrees);
     void Walk(Joystick* joystick, float forward);
+    // The result screen: a seeded choice to revive by ad or not, to claim plainly or by ad, then on.
+    bool VisitResult();
     // Now and then, from the main screen: into the skin shop, buy or unlock a skin, equip it, back. True
     // while it is busy there.
     bool VisitShop();
@@ -48,6 +50,10 @@ private:
     GameState state_ = GameState::None;
     bool careless_ = false;
     bool rolled_ = false;
+    // The result screen's choices, drawn once each time the screen comes up.
+    bool resultRolled_ = false;
+    bool takeRevive_ = false;
+    bool claimByAd_ = false;
     float nextTap_ = 0;
     float nextTurn_ = 0;
     float walking_ = 0;

@@ -28,6 +28,7 @@
 #include "scenes/prefabs/BuffPrefabs.h"
 #include "scenes/prefabs/CameraRigPrefab.h"
 #include "scenes/prefabs/ConsentPrefab.h"
+#include "scenes/prefabs/DebugPrefabs.h"
 #include "scenes/prefabs/EffectPrefabs.h"
 #include "scenes/prefabs/HudPrefabs.h"
 #include "scenes/prefabs/HumanBotPrefab.h"
@@ -36,6 +37,8 @@
 #include "scenes/prefabs/MissionPrefabs.h"
 #include "scenes/prefabs/MonsterPrefabs.h"
 #include "scenes/prefabs/PlayerPrefab.h"
+#include "scenes/prefabs/ResultPrefabs.h"
+#include "scenes/prefabs/ReviewPrefabs.h"
 #include "scenes/prefabs/RewardPrefabs.h"
 #include "scenes/prefabs/SettingsPrefabs.h"
 #include "scenes/prefabs/ShopPrefabs.h"
@@ -218,12 +221,8 @@ void BuildScreens(Screens& s, const AudioManagers& audio) {
     GameObject* main = s.main->gameObject();
     GameObject* role = s.role->gameObject();
 
-    GameObject* result = Panel("UIGameOver", c, NavigationType::Screen);
-    Background(result, Color(0, 0, 0, 0.6f));
-    s.result = result->AddComponent<UIGameOver>();
-    s.result->nextBtn = MakeButton("Next", result->transform(), {0, -400}, "NEXT");
-    s.result->restartBtn = MakeButton("Restart", result->transform(), {0, -400}, "TRY AGAIN");
-    s.result->anim = result->GetComponent<UIAnim>();
+    s.result = prefabs::CreateResultScreen(c);
+    GameObject* result = s.result->gameObject();
 
     s.shop = prefabs::CreateSkinShop(c);
     GameObject* shop = s.shop->gameObject();
@@ -242,7 +241,10 @@ void BuildScreens(Screens& s, const AudioManagers& audio) {
     s.splash = BuildSplashCover(c);
     // Asked during the boot, so over its cover.
     s.consent = prefabs::CreateConsentPopup(c, !Attended());
+    prefabs::CreateReviewPopups(c);
     BuildToast(c);
+    // The testers' tools over everything; the hidden button keeps to the lower left corner.
+    prefabs::CreateDebugTools(c);
 
     for (GameObject* go : {inGame, info, main, role, result, shop}) go->SetActive(true);
 }

@@ -6,6 +6,7 @@
 #include "framework/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/UserData.h"
+#include "services/DebugMode.h"
 
 namespace {
 const bool kResetHooked = [] {
@@ -118,6 +119,10 @@ void GameStatisticsManager::OnGameStateChanged(GameState current, GameState, con
                 }
                 user->SetWinStreak(user->winStreak() + 1);
             }
+            DebugMode::UpdateWinLose();
+            break;
+        case GameState::Main:
+            DebugMode::UpdateWinLose();
             break;
         default:
             break;

@@ -266,12 +266,11 @@ TEST_F(GameSceneTest, WaitGameOverStopsTheMusicSlowsTimeAndLeadsToGameOverWithTh
     EXPECT_EQ(Played("SFX_Lose"), 1);
     Frames(30);
     EXPECT_TRUE(Shown(result()));
-    EXPECT_EQ(result()->state(), GameState::GameOver);
     EXPECT_FALSE(Shown(inGame()));
     EXPECT_FALSE(Shown(info()));
 
-    // Trying again loads the level anew and returns to Main.
-    ASSERT_TRUE(UI::Click(result()->restartBtn.get()));
+    // The revive offer runs out, then trying again loads the level anew and returns to Main.
+    ASSERT_TRUE(Engine::StepUntil([this] { return UI::Click(result()->restartButton.get()); }, 60 * 20));
     ASSERT_TRUE(StepUntilState(GameState::Main, 60 * 20));
     Frames(30);
     EXPECT_TRUE(Shown(main()));
@@ -329,11 +328,14 @@ TEST_F(GameSceneTest, AWonFightCheersShowsTheResultAndLeadsToTheNextLevel) {
     EXPECT_EQ(Played("SFX_Win"), 1);
     Frames(30);
     EXPECT_TRUE(Shown(result()));
-    EXPECT_EQ(result()->state(), GameState::Complete);
     // A second Complete does not show the screen again.
     GameStateManager::Complete();
     EXPECT_EQ(Played("SFX_Win"), 1);
-    ASSERT_TRUE(UI::Click(result()->nextBtn.get()));
+    // The coins are claimed before the next level.
+    ASSERT_TRUE(Engine::StepUntil([this] { return UI::Click(result()->btnClaim.get()); }, 60 * 5));
+    ASSERT_TRUE(Engine::StepUntil([this] { return UI::Click(result()->nextButton.get()); }, 60 * 5));
+    // The screen goes first, then the next level is asked for.
+    ASSERT_TRUE(Engine::StepUntil([this] { return CountChange("Complete --> Next") == 1; }, 60));
     EXPECT_EQ(CountChange("Complete --> Next"), 1);
     EXPECT_EQ(CountChange("Next --> Load"), 1);
     ASSERT_TRUE(StepUntilState(GameState::Main, 60 * 20));

@@ -85,8 +85,9 @@ TEST_F(SplashStartupTest, EveryStartReachesTheGameSceneThroughEveryStepInOrder) 
         ASSERT_NE(config, nullptr);
         EXPECT_EQ(config->buildVersion, c.fetched ? 42 : 999999999);
         EXPECT_FLOAT_EQ(config->timeToWaitOpenInter, c.fetched ? 7.5f : 4.5f);
-        if (c.fetched)
+        if (c.fetched) {
             EXPECT_FLOAT_EQ(config->timePlayToShowOpenAd(), AdsSplash::kMaxRemoteSeconds) << "cut back";
+        }
         EXPECT_TRUE(AdsManager::IsInit());
         EXPECT_EQ(AdsManager::IsConnected(), sdk::Online()) << "the services and the game agree on the network";
 

@@ -18,6 +18,8 @@ constexpr int kColumns = 3;
 
 void BuildCell(GameObject& go) {
     ui::Rect(&go)->sizeDelta = kCell;
+    // Idle copies wait in the pool off the canvas, clear of every screen's buttons; the grid places the others.
+    ui::Rect(&go)->SetAnchoredPosition({-10000, 0});
     auto* cell = go.AddComponent<UISkinChild>();
     // The cell itself is the preview button; the buttons below sit on top of it.
     go.AddComponent<Image>()->color = Color(0.2f, 0.22f, 0.3f, 1);

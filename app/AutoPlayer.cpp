@@ -72,7 +72,7 @@ bool InSight(const Vector3& from, const Vector3& to) {
 }  // namespace
 
 void AutoPlayer::Update() {
-    if (VisitStartup()) return;
+    if (VisitStartup() || VisitPopups()) return;
     const GameState now = GameStateManager::CurrentState();
     if (now != state_) {
         if (now == GameState::Load) rolled_ = false;
@@ -90,9 +90,10 @@ void AutoPlayer::Update() {
     switch (now) {
         case GameState::Main:
             if (VisitRewards()) return;
+            if (VisitInApp()) return;
             VisitMain();
             return;
-        case GameState::Play: Fight(); return;
+        case GameState::Play: if (!VisitCards()) Fight(); return;
         case GameState::GameOver:
         case GameState::Complete: VisitResult(); return;
         default: return;

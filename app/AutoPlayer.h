@@ -32,6 +32,8 @@ private:
     void Fight();
     // The main screen and the weapon choice: maybe an upgrade, then play, then a weapon by ad or no thanks.
     bool VisitMain();
+    // The rate-us popup and the feedback form, in any state; true while one of them is up.
+    bool VisitPopups();
     // The lucky wheel (a free spin when one is due, now and then one by ad) and the income popup (a few taps
     // on the case, then a claim, sometimes by ad) from the main screen; true while busy there.
     bool VisitRewards();
@@ -42,6 +44,10 @@ private:
     void Walk(Joystick* joystick, float forward);
     // The result screen: a seeded choice to revive by ad or not, to claim plainly or by ad, then on.
     bool VisitResult();
+    // The card popup of a fight: a seeded card and way of claiming it; the close button when that fails.
+    bool VisitCards();
+    // Now and then on the main screen: the purchase popup, one coin pack bought, and back.
+    bool VisitInApp();
     // Now and then, from the main screen: into the skin shop, buy or unlock a skin, equip it, back. True
     // while it is busy there.
     bool VisitShop();
@@ -57,6 +63,15 @@ private:
     float nextTap_ = 0;
     float nextTurn_ = 0;
     float walking_ = 0;
+    // The card offer being answered, and the taps spent on it.
+    const void* cardOffer_ = nullptr;
+    int cardTaps_ = 0;
+    int cardSlot_ = 0, cardClaim_ = 0;
+    // The purchase visit of this stay on the main screen, and when its popup was asked for.
+    enum InAppStep { kInAppNone, kInAppOpen, kInAppBuy, kInAppBack };
+    int inAppStep_ = kInAppNone;
+    float inAppSince_ = 0;
+    int64_t inAppFrame_ = -2;
     // One visit of the main screen: the frame it was last seen, and what has been decided in it.
     int64_t mainFrame_ = -2;
     int mainUpgrade_ = -2;

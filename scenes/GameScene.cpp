@@ -27,11 +27,13 @@
 #include "scenes/Scenes.h"
 #include "scenes/prefabs/BuffPrefabs.h"
 #include "scenes/prefabs/CameraRigPrefab.h"
+#include "scenes/prefabs/CardPrefabs.h"
 #include "scenes/prefabs/ConsentPrefab.h"
 #include "scenes/prefabs/DebugPrefabs.h"
 #include "scenes/prefabs/EffectPrefabs.h"
 #include "scenes/prefabs/HudPrefabs.h"
 #include "scenes/prefabs/HumanBotPrefab.h"
+#include "scenes/prefabs/InAppPrefabs.h"
 #include "scenes/prefabs/ItemPrefabs.h"
 #include "scenes/prefabs/MainPrefabs.h"
 #include "scenes/prefabs/MissionPrefabs.h"
@@ -230,6 +232,9 @@ void BuildScreens(Screens& s, const AudioManagers& audio) {
     // Opened from the main screen; over it and the shop.
     s.rewards = prefabs::CreateRewardPopups(c);
     s.main->luckySpinAnim = s.rewards.wheel;
+    // The card popup pauses the fight; the purchase popup opens from the main screen.
+    prefabs::CreateCardPopup(c);
+    prefabs::CreateInAppPopup(c, s.main->iapBtn.get());
 
     // The audio settings sit on the pause popup of the fight.
     if (UIAnim* pause = s.inGame->pausePopup.get())

@@ -60,6 +60,8 @@ GameObject* Panel(const std::string& name, Transform* parent, NavigationType nav
     if (fade) {
         anim->animationIn = AnimType::FadeIn;
         anim->animationOut = AnimType::FadeOut;
+        // A fading panel only fades: it must start where it rests, not below the screen's edge.
+        anim->positionStart = MovePosition::ParentPosition;
     }
     return go;
 }

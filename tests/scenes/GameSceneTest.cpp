@@ -375,6 +375,11 @@ TEST_F(GameSceneTest, TheShopReplacesTheMainScreenAndItsBackButtonReturns) {
     DataManager::IsFirstTime = false;  // stay on the main screen
     Frames(30);
     ASSERT_TRUE(Shown(main()));
+    // Nothing under the splash cover can be pressed; it goes once the boot has waited its time.
+    ASSERT_TRUE(Engine::StepUntil([] {
+        UIAnim* cover = GameUIManager::instance ? GameUIManager::instance->splashScreen.get() : nullptr;
+        return !cover || !cover->gameObject()->activeInHierarchy();
+    }, 60 * 10));
     ASSERT_TRUE(UI::Click(main()->skinBtn.get()));
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::Shop);
     Frames(30);

@@ -98,6 +98,9 @@ TEST_F(LuckySpinTest, TheTurnIsElevenTurnsLessTheStepsToThePickedSlot) {
         EXPECT_EQ(Wheel().targetAngle, 3960 - 45 * steps);
         FinishSpin();
         EXPECT_EQ(SlotUnderPointer(), to);
+        // The reward comes up over the wheel and is closed before the next spin.
+        ASSERT_TRUE(Press(popups.reward->closeButton));
+        Settle();
         if (Shown(popups.reward->anim.get())) {
             ASSERT_TRUE(Press(popups.reward->closeButton));
             Settle();
@@ -217,6 +220,8 @@ TEST_F(LuckySpinTest, GiftBoxesOpenOnceAndOnlyWhenTheSpinCountHasReachedThem) {
         EXPECT_EQ(Posts(EventID::OnShowRewardPopup), before + (c.opens ? 1 : 0));
         EXPECT_EQ(User().GetLuckyWheelOpenedGiftState(c.box), c.box != 2);
         EXPECT_EQ(boxes[c.box]->iconImg->sprite, c.box == 2 ? "ic_lock" : "ic_tick");
+        // The gift's popup comes up over the wheel; it is closed before the next box can be reached.
+        Settle();
         if (Shown(popups.reward->anim.get())) {
             ASSERT_TRUE(Press(popups.reward->closeButton));
             Settle();

@@ -15,7 +15,7 @@
 
 namespace {
 // Share of the stays on the main screen that look into the shop.
-constexpr float kShopChance = 0.2f;
+constexpr float kShopChance = 0.5f;
 // Taps in the shop before it goes back, whatever happened, and the longest stay (real seconds).
 constexpr int kShopTaps = 4;
 constexpr float kShopSeconds = 20;

@@ -32,6 +32,11 @@ protected:
         ASSERT_TRUE(StepUntilState(GameState::Main));
         DataManager::IsFirstTime = false;  // stay on the main screen
         Frames(30);
+        // Nothing under the splash cover takes a tap; it goes once the boot has waited its time.
+        ASSERT_TRUE(Engine::StepUntil([] {
+            UIAnim* cover = ui()->splashScreen.get();
+            return !cover || !cover->gameObject()->activeInHierarchy();
+        }, 60 * 10));
         ASSERT_TRUE(Tap(ui()->mainScreen->skinBtn.get()));
         Frames(40);
         ASSERT_EQ(shop()->anim->status(), UIAnimStatus::IsShow);

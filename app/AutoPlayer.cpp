@@ -86,6 +86,7 @@ void AutoPlayer::Update() {
         }
         state_ = now;
     }
+    if (VisitShop()) return;
     switch (now) {
         case GameState::Main:
             if (VisitRewards()) return;

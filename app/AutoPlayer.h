@@ -48,6 +48,9 @@ private:
     bool VisitCards();
     // Now and then on the main screen: the purchase popup, one coin pack bought, and back.
     bool VisitInApp();
+    // Now and then, from the main screen: into the skin shop, buy or unlock a skin, equip it, back. True
+    // while it is busy there.
+    bool VisitShop();
 
     std::mt19937 rng_{1};
     GameState state_ = GameState::None;
@@ -79,4 +82,11 @@ private:
     bool rewardsIncome_ = false;
     bool rewardsSpun_ = false;
     int rewardsTaps_ = 0;
+    // The shop visit: decided once per stay on the main screen, a few taps long.
+    bool shopRolled_ = false;
+    bool shopWanted_ = false;
+    int shopTaps_ = 0;
+    int shopTarget_ = -1;
+    float shopUntil_ = 0;
+    std::mt19937 shopRng_;
 };

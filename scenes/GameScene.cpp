@@ -43,6 +43,7 @@
 #include "scenes/prefabs/ReviewPrefabs.h"
 #include "scenes/prefabs/RewardPrefabs.h"
 #include "scenes/prefabs/SettingsPrefabs.h"
+#include "scenes/prefabs/ShopPrefabs.h"
 #include "scenes/prefabs/UIParts.h"
 #include "services/FirebaseManager.h"
 #include "services/GameStatisticsManager.h"
@@ -225,11 +226,8 @@ void BuildScreens(Screens& s, const AudioManagers& audio) {
     s.result = prefabs::CreateResultScreen(c);
     GameObject* result = s.result->gameObject();
 
-    GameObject* shop = Panel("UIPopupSkin", c, NavigationType::Popup);
-    Background(shop, Color(0.1f, 0.1f, 0.15f, 0.95f));
-    s.shop = shop->AddComponent<UIPopupSkin>();
-    s.shop->btnBack = MakeButton("BackShop", shop->transform(), {-380, 860}, "BACK", {240, 140});
-    s.shop->anim = shop->GetComponent<UIAnim>();
+    s.shop = prefabs::CreateSkinShop(c);
+    GameObject* shop = s.shop->gameObject();
 
     // Opened from the main screen; over it and the shop.
     s.rewards = prefabs::CreateRewardPopups(c);

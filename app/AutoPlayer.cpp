@@ -55,6 +55,8 @@ bool FreePanelPoint(Vector2& out) {
     }
     return false;
 }
+bool OutOfAmmo(const PlayerController& p) { return p.bulletCartridge <= 0 && p.bulletMagazineLeft <= 0 && !p.IsReloading; }
+
 // Whether nothing solid stands between the character's chest and the monster's body.
 bool InSight(const Vector3& from, const Vector3& to) {
     Vector3 eye = from + Vector3(0, 1.3f, 0);
@@ -104,6 +106,8 @@ bool AutoPlayer::Press(Button* button) {
     if (!Shows(button) || Time::unscaledTime() < nextTap_) return false;
     auto* rect = dynamic_cast<RectTransform*>(button->transform());
     if (!rect) return false;
+    // What was pressed, so that a run's log tells what the player did between and in the fights.
+    Log::Info("[AutoPlayer] taps " + button->gameObject()->name);
     Input::InjectTap(UI::ScreenPoint(rect));
     nextTap_ = Time::unscaledTime() + kTapInterval;
     return true;
@@ -124,6 +128,14 @@ bool AutoPlayer::Target(Vector3& out, bool& monster, float& reach) const {
         }
         found = true;
     };
+    // With no bullets left, what lies on the floor (a gun brings its ammunition) comes first.
+    if (OutOfAmmo(*player)) {
+        for (InteractItemDrop* drop : Object::FindObjectsOfType<InteractItemDrop>()) consider(drop->transform()->position());
+        if (found) {
+            monster = false;
+            return true;
+        }
+    }
     // A monster close by is dealt with first; the careless player does not look.
     Vector3 nearest;
     bool threat = false;
@@ -207,7 +219,12 @@ void AutoPlayer::Fight() {
         Walk(joystick, gap > reach ? -1.0f : 0.0f);
         return;
     }
-    // Careful: out of a monster's strike, backing off still facing it (the stick works while firing).
+    // Careful: out of a monster's strike, backing off still facing it (the stick works while firing). With
+    // nothing to fire and nothing to pick up, backing off would last for ever: it goes in.
+    if (OutOfAmmo(*player)) {
+        Walk(joystick, 1.0f);
+        return;
+    }
     if (gap < kKeepAway) {
         Walk(joystick, -1.0f);
         return;

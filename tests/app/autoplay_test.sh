@@ -32,7 +32,7 @@ if [ -n "$summary" ]; then
   [ "$(field spent)" -gt 0 ] || fail "no coins were spent: $record"
   upgrades=$(( $(field damage) + $(field speed) + $(field hp) + $(field armor) ))
   [ "$upgrades" -gt 0 ] || fail "no upgrade was bought: $record"
-  [ "$(field skins_owned)" -ge 1 ] || fail "no skin is owned: $record"
+  [ "$(field skins_owned)" -gt "$(field skins_at_start)" ] || fail "no skin was bought or unlocked: $record"
 fi
 
 # The same seed and data give the same game.

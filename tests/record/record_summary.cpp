@@ -4,7 +4,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/storage/Files.h"
-#include "game/data/GameData.h"
+#include "game/data/Catalogues.h"
 #include "engine/storage/Prefs.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameAssets.h"
@@ -31,9 +31,13 @@ int main(int argc, char** argv) {
     std::printf("damage=%d\nspeed=%d\nhp=%d\narmor=%d\n", user->damageLevel, user->speedLevel, user->hpLevel,
                 user->armorLevel);
     int owned = 0;
-    if (GameData* data = DataManager::gameData())
-        for (const auto& skin : data->skins) owned += skin && skin->isUnlocked;
-    std::printf("skins_owned=%d\n", owned);
+    if (SkinsAsset* skins = DataManager::SkinsAsset())
+        for (const auto& skin : skins->list) owned += skin && skin->isUnlocked;
+    // Those every player starts with, from the shipped catalogue, so that a check can tell what was won.
+    int shipped = 0;
+    if (auto skins = GameAssets::Load().skins)
+        for (const auto& skin : skins->list) shipped += skin && skin->isUnlocked;
+    std::printf("skins_owned=%d\nskins_at_start=%d\n", owned, shipped);
     if (auto current = DataManager::CurrentSkin()) std::printf("skin=%s\n", OrEmpty(current->id).c_str());
     // No shutdown: its quit notice would save the record this only reads.
     return 0;

@@ -157,9 +157,9 @@ void BuildMessageBox(Transform* canvas) {
     box->title = Label("Title", go->transform(), {0, 300}, "", 64);
     box->message = Label("Message", go->transform(), {0, 100}, "", 44);
     box->confirmButton = MakeButton("Confirm", go->transform(), {220, -200}, "OK");
-    box->confirmButtonContent = box->confirmButton->GetComponentInChildren<Text>();
+    box->confirmButtonContent = box->confirmButton->GetComponentInChildren<Text>(true);
     box->cancelButton = MakeButton("Cancel", go->transform(), {-220, -200}, "Cancel");
-    box->cancelButtonContent = box->cancelButton->GetComponentInChildren<Text>();
+    box->cancelButtonContent = box->cancelButton->GetComponentInChildren<Text>(true);
     box->anim = go->GetComponent<UIAnim>();
     go->SetActive(true);
 }

@@ -213,8 +213,9 @@ void BuildScreens(Screens& s, const AudioManagers& audio) {
     prefabs::CreateIngameOverlay(c);
     prefabs::CreateCanvasOverlay(c, s.joystick);
     s.info = prefabs::CreateMissionPanel(c);
-    prefabs::CreateScoreWidgets(c);
     s.inGame = prefabs::CreateInGameScreen(c);
+    // The score belongs to the fight: it comes and goes with the in-game screen, never over the menus.
+    prefabs::CreateScoreWidgets(s.inGame->transform());
     GameObject* info = s.info->gameObject();
     GameObject* inGame = s.inGame->gameObject();
 

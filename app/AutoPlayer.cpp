@@ -40,8 +40,6 @@ constexpr float kBoxReach = 1.5f;
 
 float Flat(const Vector3& a, const Vector3& b) { return Vector2::Distance({a.x, a.z}, {b.x, b.z}); }
 
-bool Shows(const Component* c) { return c && c->gameObject()->activeInHierarchy(); }
-
 // A point of the touch panel that nothing covers, as a person would find one.
 bool FreePanelPoint(Vector2& out) {
     const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
@@ -101,6 +99,8 @@ void AutoPlayer::Update() {
         default: return;
     }
 }
+
+bool AutoPlayer::Up(const Handle<UIAnim>& panel) { return panel && panel->status() == UIAnimStatus::IsShow; }
 
 bool AutoPlayer::Press(Button* button) {
     if (!Shows(button) || Time::unscaledTime() < nextTap_) return false;

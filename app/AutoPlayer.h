@@ -13,6 +13,7 @@
 
 class Button;
 class Joystick;
+class UIAnim;
 
 class AutoPlayer : public MonoBehaviour {
 public:
@@ -37,8 +38,7 @@ private:
     // The lucky wheel (a free spin when one is due, now and then one by ad) and the income popup (a few taps
     // on the case, then a claim, sometimes by ad) from the main screen; true while busy there.
     bool VisitRewards();
-    // The point the level wants reached next, if any; monster tells whether it is a monster to face.
-    // The next thing to go for, and how near to come to it.
+    // The next thing the level wants reached, if any, whether it is a monster to face, and how near to come.
     bool Target(Vector3& out, bool& monster, float& reach) const;
     void Turn(float degrees);
     void Walk(Joystick* joystick, float forward);
@@ -51,6 +51,14 @@ private:
     // Now and then, from the main screen: into the skin shop, buy or unlock a skin, equip it, back. True
     // while it is busy there.
     bool VisitShop();
+
+    // What every visit asks of a widget: that its object shows; of a panel, that it is fully in.
+    static bool Shows(const Component* c) { return c && c->gameObject()->activeInHierarchy(); }
+    template <class T>
+    static bool Shows(const Handle<T>& h) { return Shows(h.get()); }
+    static bool Up(const Handle<UIAnim>& panel);
+    // Unscaled seconds an ad is given to play out before the next tap.
+    static constexpr float kAdPatience = 3.0f;
 
     std::mt19937 rng_{1};
     GameState state_ = GameState::None;

@@ -14,14 +14,9 @@ namespace {
 constexpr float kBuyChance = 0.6f;
 constexpr float kUpgradeAdChance = 0.2f;
 constexpr float kWeaponAdChance = 0.3f;
-// Unscaled seconds an ad is given to play out before the next tap.
-constexpr float kAdPatience = 3.0f;
 // Not decided yet; decided to do nothing.
 constexpr int kUndecided = -2;
 constexpr int kNothing = -1;
-
-bool Up(UIAnimStatus s) { return s == UIAnimStatus::IsShow; }
-bool Shows(const Component* c) { return c && c->gameObject()->activeInHierarchy(); }
 }  // namespace
 
 bool AutoPlayer::VisitMain() {
@@ -32,7 +27,7 @@ bool AutoPlayer::VisitMain() {
     std::uniform_real_distribution<float> chance(0, 1);
     auto pick = [this](size_t n) { return static_cast<int>(std::uniform_int_distribution<size_t>(0, n - 1)(rng_)); };
 
-    if (auto* role = Object::FindObjectOfType<UIRoleSelectScreen>(); role && Up(role->Status())) {
+    if (auto* role = Object::FindObjectOfType<UIRoleSelectScreen>(); role && role->Status() == UIAnimStatus::IsShow) {
         Button* noThanks = role->nothankBtn.get();
         if (!Shows(noThanks)) return true;  // the list fills, or the chosen weapon is on show
         if (mainWeapon_ == kUndecided) {
@@ -55,7 +50,7 @@ bool AutoPlayer::VisitMain() {
     }
 
     auto* main = Object::FindObjectOfType<UIMainScreen>();
-    if (!main || !Up(main->Status())) return false;
+    if (!main || main->Status() != UIAnimStatus::IsShow) return false;
     if (mainUpgrade_ == kUndecided) {
         std::vector<int> affordable, dear;
         for (size_t i = 0; i < main->upgradeButtons.size(); ++i)

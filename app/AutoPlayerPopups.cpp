@@ -6,11 +6,6 @@
 #include "services/PopupReview.h"
 
 namespace {
-// Up and done coming in: a tap lands only then.
-bool Up(const Handle<UIAnim>& anim) {
-    const UIAnim* a = anim.get();
-    return a && a->gameObject()->activeInHierarchy() && a->status() == UIAnimStatus::IsShow;
-}
 bool Coming(const Handle<UIAnim>& anim) {
     const UIAnim* a = anim.get();
     return a && a->gameObject()->activeInHierarchy() && a->status() == UIAnimStatus::IsShowing;
@@ -20,7 +15,7 @@ bool Coming(const Handle<UIAnim>& anim) {
 bool AutoPlayer::VisitPopups() {
     if (PopupReview* review = PopupReview::instance.get()) {
         if (Coming(review->anim)) return true;
-        if (Up(review->anim)) {
+        if (Shows(review->anim) && Up(review->anim)) {
             const bool rate = std::uniform_real_distribution<float>(0, 1)(rng_) < 0.5f;
             Press(rate ? review->submitButton.get() : review->closeButton.get());
             return true;
@@ -28,7 +23,7 @@ bool AutoPlayer::VisitPopups() {
     }
     if (PopupFeedback* feedback = PopupFeedback::instance.get()) {
         if (Coming(feedback->anim)) return true;
-        if (Up(feedback->anim)) {
+        if (Shows(feedback->anim) && Up(feedback->anim)) {
             Press(feedback->submitFeedbackButton.get());
             return true;
         }

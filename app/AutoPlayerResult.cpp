@@ -9,11 +9,6 @@ namespace {
 // Half the offers are taken, half the claims made by ad.
 constexpr float kReviveChance = 0.5f;
 constexpr float kClaimByAdChance = 0.5f;
-
-bool Up(const Handle<UIAnim>& panel) {
-    const UIAnim* a = panel.get();
-    return a && a->status() == UIAnimStatus::IsShow;
-}
 }  // namespace
 
 bool AutoPlayer::VisitResult() {

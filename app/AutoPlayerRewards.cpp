@@ -13,9 +13,7 @@ constexpr float kWheelAdChance = 0.15f;
 constexpr float kIncomeChance = 0.25f;
 constexpr float kClaimAdChance = 0.4f;
 constexpr int kIncomeTaps = 4;
-constexpr float kAdPatience = 3.0f;
 
-bool Up(const Handle<UIAnim>& anim) { return anim && anim->status() == UIAnimStatus::IsShow; }
 bool Moving(const Handle<UIAnim>& anim) { return anim && anim->isAnimation(); }
 }  // namespace
 

@@ -21,7 +21,6 @@ constexpr int kShopTaps = 4;
 constexpr float kShopSeconds = 20;
 constexpr unsigned long long kShopStreamAhead = 1000;
 
-bool Shows(const Handle<Button>& b) { return b && b->gameObject()->activeInHierarchy(); }
 // A tap at the button's centre would reach it.
 bool OnTop(Button* b) {
     auto* rect = dynamic_cast<RectTransform*>(b->transform());

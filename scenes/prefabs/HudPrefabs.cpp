@@ -14,14 +14,6 @@ using namespace prefabs::ui;
 namespace {
 const Color kBarBack(0, 0, 0, 0.5f);
 
-// A panel that fades in place: the show would otherwise park it at a screen edge.
-GameObject* FadePanel(const std::string& name, Transform* parent, NavigationType navigation) {
-    GameObject* go = Panel(name, parent, navigation, true);
-    UIAnim* anim = go->GetComponent<UIAnim>();
-    anim->positionStart = MovePosition::ParentPosition;
-    anim->positionOut = MovePosition::ParentPosition;
-    return go;
-}
 
 UISlider* DragSlider(const std::string& name, Transform* parent, Vector2 pos) {
     GameObject* go = Widget(name, parent, pos, {700, 60});
@@ -44,7 +36,7 @@ UISlider* DragSlider(const std::string& name, Transform* parent, Vector2 pos) {
 }  // namespace
 
 UIInfo* CreateMissionPanel(Transform* canvas) {
-    GameObject* go = FadePanel("UIInfo", canvas, NavigationType::None);
+    GameObject* go = Panel("UIInfo", canvas, NavigationType::None, true);
     auto* info = go->AddComponent<UIInfo>();
     Transform* p = go->transform();
 
@@ -114,11 +106,11 @@ UIInGame* CreateInGameScreen(Transform* canvas) {
     screen->minimapAlert->SetActive(false);
     screen->stageName = Label("Stage", p, {0, 900}, "", 40, true);
 
-    GameObject* map = FadePanel("MapOverview", p, NavigationType::None);
+    GameObject* map = Panel("MapOverview", p, NavigationType::None, true);
     map->GetComponent<UIAnim>()->playWithParent = false;
     screen->mapOverview = map->GetComponent<UIAnim>();
 
-    GameObject* pause = FadePanel("PausePopup", p, NavigationType::Popup);
+    GameObject* pause = Panel("PausePopup", p, NavigationType::Popup, true);
     pause->GetComponent<UIAnim>()->playWithParent = false;
     Background(pause, Color(0, 0, 0, 0.6f));
     Label("Title", pause->transform(), {0, 500}, "PAUSED", 72, true);

@@ -14,8 +14,6 @@ constexpr float kArrowSpeed = 300;
 UIAnim* SubPanel(const std::string& name, Transform* parent) {
     GameObject* go = Panel(name, parent, NavigationType::None, true);
     UIAnim* anim = go->GetComponent<UIAnim>();
-    anim->positionStart = MovePosition::ParentPosition;
-    anim->positionOut = MovePosition::ParentPosition;
     anim->playWithParent = false;
     return anim;
 }

@@ -60,8 +60,9 @@ GameObject* Panel(const std::string& name, Transform* parent, NavigationType nav
     if (fade) {
         anim->animationIn = AnimType::FadeIn;
         anim->animationOut = AnimType::FadeOut;
-        // A fading panel only fades: it must start where it rests, not below the screen's edge.
+        // A fading panel only fades: it must start and end where it rests, not at a screen edge.
         anim->positionStart = MovePosition::ParentPosition;
+        anim->positionOut = MovePosition::ParentPosition;
     }
     return go;
 }

@@ -27,7 +27,7 @@ constexpr float kSwingSeconds = 0.7f;
 // The dead lie a while, then go under the floor in a second.
 constexpr float kLieSeconds = 2.5f;
 constexpr float kSinkSeconds = 1.0f;
-// A figure not drawn for this long was away (pooled, hidden): it comes back rising.
+// A figure not drawn for this long was away (pooled, hidden): what it lost meanwhile is no hit.
 constexpr float kAwaySeconds = 0.5f;
 
 float Approach(float from, float to, float step) {
@@ -67,7 +67,6 @@ const FigureMotion& Figure::Sample(float now) {
             if (c.id == kAppear) appearAt_ = now;
         }
     }
-    if (away && !dead) appearAt_ = now;
     if (dead && !wasDead_) deadAt_ = now;
     if (!dead && wasDead_) appearAt_ = now;
     wasDead_ = dead;

@@ -6,7 +6,8 @@
 // The figure's frame is its parent's: feet at the origin, +z forward, y up, in metres before the parent's
 // scale. The animator parameters read are plain names: "Speed" (stride), "Aiming", "Fire" (a shot per
 // trigger), "Reload", "Attack" (the melee swing, opened by a roar when the build roars), "Defeat" (the
-// death fall), "Appear" (the rise); a drop of the health reading is a hit (flinch and flash).
+// death fall), "Appear" (the rise; a figure that comes back from death rises too); a drop of the health
+// reading is a hit (flinch and flash).
 #include <array>
 #include <cstdint>
 #include <functional>

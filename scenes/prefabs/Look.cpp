@@ -178,8 +178,9 @@ FigureBuild HumanFigure(const Color& outfit) {
         Part(b, leg, PrimitiveType::Cube, {0, -0.82f, 0.05f}, {0.16f, 0.09f, 0.27f}, Shade(outfit, 0.25f));
     }
     // The gun points along the arm, muzzle forward when the arm is raised.
-    Part(b, FigureBone::Weapon, PrimitiveType::Cube, {0, -0.16f, 0.05f}, {0.08f, 0.52f, 0.13f}, kGun);
-    Part(b, FigureBone::Weapon, PrimitiveType::Cube, {0, 0.0f, 0.12f}, {0.06f, 0.1f, 0.12f}, kGun);
+    Part(b, FigureBone::Weapon, PrimitiveType::Cube, {0, -0.16f, 0.03f}, {0.08f, 0.52f, 0.13f}, kGun);
+    // The grip, under the gun once it is raised.
+    Part(b, FigureBone::Weapon, PrimitiveType::Cube, {0, -0.02f, -0.07f}, {0.06f, 0.1f, 0.12f}, kGun);
     return b;
 }
 

@@ -111,9 +111,11 @@ struct SceneDrawer::Impl {
     std::vector<Vertex3> dynamic;
 
     const GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh) {
-        if (!mesh || mesh->vertices.empty() || !mesh->Valid()) return nullptr;
+        if (!mesh || mesh->vertices.empty()) return nullptr;
+        auto known = meshes.find(mesh->uid());
+        if (known != meshes.end() && known->second.vao && known->second.version == mesh->version()) return &known->second;
+        if (!mesh->Valid()) return nullptr;
         GpuMesh& g = meshes[mesh->uid()];
-        if (g.vao && g.version == mesh->version()) return &g;
         if (!g.vao) {
             glGenVertexArrays(1, &g.vao);
             glGenBuffers(1, &g.vbo);
@@ -209,7 +211,7 @@ struct SceneDrawer::Impl {
         for (const Posed& p : posed) {
             const float flash = p.figure->motion().flash;
             for (const Figure::PlacedPart& part : p.parts) {
-                const GpuMesh* g = Upload(Mesh::Primitive(part.part->shape));
+                const GpuMesh* g = Upload(Mesh::CoarsePrimitive(part.part->shape));
                 if (!g) continue;
                 Color c = Color::Lerp(part.part->color, Color::white(), 0.75f * flash);
                 DrawGpu(*g, part.model, c, !part.part->unlit && flash <= 0);
@@ -345,16 +347,15 @@ struct SceneDrawer::Impl {
         glEnable(GL_CULL_FACE);
     }
 
-    // The sky from the top of the picture to the bottom, in clip space behind everything.
+    // The sky from the top of the picture to the bottom, at the far plane: drawn after the opaque
+    // world, it fills only what nothing else covers.
     void DrawSky() {
         dynamic.clear();
         const Color top{0x8E / 255.0f, 0xC5 / 255.0f, 1, 1}, horizon{0xDC / 255.0f, 0xEB / 255.0f, 1, 1};
-        PushQuad({-1, 1, 0}, {1, 1, 0}, {1, -1, 0}, {-1, -1, 0}, top, horizon);
-        glDisable(GL_DEPTH_TEST);
+        PushQuad({-1, 1, 1}, {1, 1, 1}, {1, -1, 1}, {-1, -1, 1}, top, horizon);
         glDepthMask(GL_FALSE);
         DrawDynamic(Matrix4x4());
         glDepthMask(GL_TRUE);
-        glEnable(GL_DEPTH_TEST);
     }
 
     void CollectDynamic(const Camera& cam) {
@@ -472,15 +473,13 @@ void SceneDrawer::Draw(const Camera& camera, int width, int height, bool keepAlp
     Vector3 toLight = -(Quaternion::Euler(50, -30, 0) * Vector3::forward());
     glUniform3f(s.toLight, toLight.x, toLight.y, toLight.z);
 
-    if (!keepAlpha) s.DrawSky();
-    glUniformMatrix4fv(s.viewProj, 1, GL_FALSE, vp.m.data());
 
     struct Seen {
         float distance;
         MeshRenderer* renderer;
         float fade;
     };
-    std::vector<Seen> transparent;
+    std::vector<Seen> transparent, opaque;
     Vector3 eye = camera.transform()->position();
     s.PoseFigures();
     std::vector<Vector3> kept;  // the points the camera keeps in view
@@ -496,12 +495,17 @@ void SceneDrawer::Draw(const Camera& camera, int width, int height, bool keepAlp
         if (r->sharedMaterial && r->sharedMaterial->fadesInTheWay)
             for (const Vector3& k : kept)
                 if (Impl::Blocks(r->bounds(), eye, k)) fade = 0.3f;
+        const float distance = (r->transform()->position() - eye).sqrMagnitude();
         if (fade < 1 || (r->sharedMaterial && r->sharedMaterial->transparent()))
-            transparent.push_back({(r->transform()->position() - eye).sqrMagnitude(), mr, fade});
+            transparent.push_back({distance, mr, fade});
         else
-            s.DrawMesh(mr);
+            opaque.push_back({distance, mr, 1});
     }
+    // Near to far, so that the depth test spares the software renderer what is hidden.
     s.DrawFigures();
+    std::sort(opaque.begin(), opaque.end(), [](const Seen& a, const Seen& b) { return a.distance < b.distance; });
+    for (const Seen& o : opaque) s.DrawMesh(o.renderer);
+    if (!keepAlpha) s.DrawSky();
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

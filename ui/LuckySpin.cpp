@@ -10,6 +10,7 @@
 #include "framework/ObjectPool.h"
 #include "game/data/DataManager.h"
 #include "ui/UIToast.h"
+#include "services/LocalizedManager.h"
 
 namespace {
 constexpr const char* kPleaseWait = "Please wait!";
@@ -25,6 +26,8 @@ std::string Picture(const R& r) {
     return r.tmpRewardSkin ? r.tmpRewardSkin->main : r.rewardSpriteIcon;
 }
 }  // namespace
+
+std::string LuckySpin::SpinNowText() { return LocalizedManager::Text("SpinNow", kSpinNow); }
 
 // ------------------------------------------------------------------ slot and gift views
 
@@ -203,7 +206,7 @@ void LuckySpin::SetClock(bool on) {
 void LuckySpin::ShowSpinNow() {
     if (::UserData* user = DataManager::UserData()) user->SetRemainSpinTime(-1);
     SetClock(false);
-    if (Text* t = timerTxt.get()) t->SetText(kSpinNow);
+    if (Text* t = timerTxt.get()) t->SetText(SpinNowText());
 }
 
 void LuckySpin::StartCountDown() {
@@ -226,13 +229,13 @@ Routine LuckySpin::CountDown() {
         if (::UserData* u = DataManager::UserData()) u->SetRemainSpinTime(u->RemainSpinTime() - 1);
     }
     SetClock(false);
-    if (Text* t = timerTxt.get()) t->SetText(kSpinNow);
+    if (Text* t = timerTxt.get()) t->SetText(SpinNowText());
     countDown_.reset();
 }
 
 void LuckySpin::Ins_BtnSpinClick() {
     if (isSpinning) {
-        UIToast::ShowNotice(kPleaseWait);
+        UIToast::ShowNotice(LocalizedManager::Text("PleaseWaitNotice", kPleaseWait));
         return;
     }
     ::UserData* user = DataManager::UserData();
@@ -243,12 +246,13 @@ void LuckySpin::Ins_BtnSpinClick() {
         StartCountDown();
         return;
     }
-    UIToast::ShowNotice(fmt::format("Free spin will be availble in: {0} seconds", user->RemainSpinTime()));
+    UIToast::ShowNotice(LocalizedManager::Format("FreeSpinInFormat", "Free spin will be availble in: {0} seconds",
+                                                  user->RemainSpinTime()));
 }
 
 void LuckySpin::Ins_BtnAdsSpinClick() {
     if (isSpinning) {
-        UIToast::ShowNotice(kPleaseWait);
+        UIToast::ShowNotice(LocalizedManager::Text("PleaseWaitNotice", kPleaseWait));
         return;
     }
     // One request at a time: a second press while the first ad is out would earn a spin it cannot turn.
@@ -336,7 +340,7 @@ void LuckySpin::OnReceiverGift(const std::any& gift) { Post(EventID::OnShowRewar
 
 void LuckySpin::Hide() {
     if (isSpinning) {
-        UIToast::ShowNotice(kPleaseWait);
+        UIToast::ShowNotice(LocalizedManager::Text("PleaseWaitNotice", kPleaseWait));
         return;
     }
     UIAnim* a = anim.get();

@@ -14,6 +14,7 @@
 #include "services/SoundManager.h"
 #include "services/UIVibrate.h"
 #include "ui/UIToast.h"
+#include "services/LocalizedManager.h"
 
 namespace {
 void SetLabel(const Handle<Text>& label, const std::string& text) {
@@ -134,7 +135,7 @@ void PopupInCome::CheckCanClaim() {
     const bool full = secondsFromLastClaim * rewardInComePerSecond() >=
                       static_cast<double>(rewardInComeValue()) * rewardMaxClaimScale;
     if (GameObject* n = notice.get()) n->SetActive(full);
-    if (full) UIToast::ShowNotice("Case is full! Claim NOW!");
+    if (full) UIToast::ShowNotice(LocalizedManager::Text("CaseIsFull", "Case is full! Claim NOW!"));
 }
 
 Routine PopupInCome::Accrue() {

@@ -9,6 +9,7 @@
 #include "ui/PopupInCome.h"
 #include "ui/UIButtonUpgrade.h"
 #include "ui/UIRoleSelectScreen.h"
+#include "services/LocalizedManager.h"
 
 namespace {
 bool Accepted(UIAnimStatus before, UIAnimStatus after) {
@@ -42,7 +43,7 @@ UIAnimStatus UIMainScreen::Status() const {
 
 void UIMainScreen::Fetch() {
     if (Text* t = levelTxt.get())
-        if (::UserData* user = userData()) t->SetText(fmt::format("LEVEL {0}", user->level + 1));
+        if (::UserData* user = userData()) t->SetText(LocalizedManager::Format("LevelFormat", "LEVEL {0}", user->level + 1));
     for (auto& h : upgradeButtons)
         if (UIButtonUpgrade* up = h.get()) up->FetchData();
 }

@@ -110,7 +110,8 @@ void PopupInCome::ShowReward() {
 }
 
 void PopupInCome::UpdateUI(const std::any&) {
-    SetLabel(descriptionReward, std::to_string(rewardInComeValue()) + " CASH PER " + rewardPerTime);
+    SetLabel(descriptionReward, LocalizedManager::Format("IncomeDescriptionFormat", "{0} CASH PER {1}", rewardInComeValue(),
+                                                         LocalizedManager::Text("IncomePer" + rewardPerTime, rewardPerTime)));
     SetLabel(rewardScaleText, "X" + std::to_string(rewardScalebyAds));
 }
 

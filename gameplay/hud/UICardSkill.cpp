@@ -12,6 +12,7 @@
 #include "services/SoundManager.h"
 #include "services/TextCase.h"
 #include "ui/UIToast.h"
+#include "services/LocalizedManager.h"
 
 namespace {
 void Wire(const Handle<Button>& button, UICardSkill* card, void (UICardSkill::*method)()) {
@@ -127,7 +128,7 @@ void UICardSkill::Claim() {
 void UICardSkill::ClaimAds_OnClick() {
     if (!Claimable()) return;
     if (!AdsManager::IsConnected()) {
-        UIToast::ShowNotice(kNoInternetNotice);
+        UIToast::ShowNotice(LocalizedManager::Text("NoInternetNotice", kNoInternetNotice));
         return;
     }
     Interactable(btnClaimAds, false);
@@ -155,7 +156,7 @@ void UICardSkill::ClaimCash_OnClick() {
     const InteractData& d = *interactData;
     if (d.useType != UnlockType::Cash || d.useCost < 0) return;
     if (CoinManager::totalCoin() < d.useCost) {
-        UIToast::ShowError(kNoCashNotice);
+        UIToast::ShowError(LocalizedManager::Text("NoCashNotice", kNoCashNotice));
         return;
     }
     CoinManager::Add(-d.useCost);

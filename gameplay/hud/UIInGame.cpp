@@ -5,6 +5,7 @@
 #include "framework/GameStateManager.h"
 #include "gameplay/fighters/PlayerController.h"
 #include "ui/UIToast.h"
+#include "services/LocalizedManager.h"
 
 namespace {
 void Wire(const Handle<Button>& button, UIInGame* screen, void (UIInGame::*method)()) {
@@ -94,7 +95,7 @@ void UIInGame::BuyBuff(EventID buff, const std::string& item, bool notice) {
     AdsManager::ShowVideoReward(kRewardPlacement, item, [self, buff, notice](AdEvent outcome, AdType) {
         if (outcome != AdEvent::ShowSuccess) return;
         EventDispatcherExtension::PostEvent(self.get(), buff, buff);
-        if (notice) UIToast::ShowNotice(kSpeedUpNotice);
+        if (notice) UIToast::ShowNotice(LocalizedManager::Text("SpeedUpNotice", kSpeedUpNotice));
     });
 }
 

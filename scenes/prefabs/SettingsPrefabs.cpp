@@ -61,6 +61,8 @@ AudioSettings CreateAudioSettings(Transform* parent, MusicManager* musicManager,
     out.vibrate->toggle = vibrateToggle;
     Text* state = Label("Status", vibrate->transform(), {160, 0}, "On", 36, true);
     out.vibrate->status = state->gameObject()->AddComponent<UILocalizedText>();
+    // The switch names its state once it starts; until then the state it is built in.
+    out.vibrate->status->InitKey(out.vibrate->keyOn);
     vibrate->SetActive(true);
 
     Localize(Label("LanguageCaption", parent, {-250, -820}, "LANGUAGE", 40, true), "Language");

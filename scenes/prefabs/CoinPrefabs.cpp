@@ -68,10 +68,11 @@ CoinManager* CreateCoinPurse(Transform* canvas, std::vector<UIAnim*> shownWith) 
     auto* group = go->AddComponent<CanvasGroup>();
     group->blocksRaycasts = false;
     group->alpha = 0;
-    Picture("Back", go->transform(), {0, 0}, {300, 90}, Color(0, 0, 0, 0.5f));
+    Picture("Back", go->transform(), {0, 0}, {300, 90}, Color(0, 0, 0, 0.7f));
     Image* icon = Picture("Coin", go->transform(), {-110, 0}, {64, 64}, kGold, "ic_coin");
     Text* count = Label("Count", go->transform(), {40, 0}, std::to_string(CoinManager::totalCoin()), 48, true);
     Rect(count->gameObject())->sizeDelta = {200, 90};
+    count->color = Color(1, 0.9f, 0.3f, 1);
     auto* number = count->gameObject()->AddComponent<UITextNumber>();
     number->uiText = count;
 

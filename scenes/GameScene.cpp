@@ -9,7 +9,6 @@
 #include "framework/GameStateManager.h"
 #include "framework/MainThreadDispatcher.h"
 #include "framework/UIAnim.h"
-#include "game/data/CoinManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameAssets.h"
 #include "game/flow/GameCoreManager.h"
@@ -124,7 +123,6 @@ struct Screens {
     prefabs::RewardPopups rewards;
     Joystick* joystick = nullptr;
     Text* version = nullptr;
-    CoinManager* purse = nullptr;
 };
 
 void BuildToast(Transform* canvas) {
@@ -241,8 +239,8 @@ void BuildScreens(Screens& s, const AudioManagers& audio) {
     prefabs::CreateCardPopup(c);
     PopupInApp* store = prefabs::CreateInAppPopup(c, s.main->iapBtn.get());
     // The balance over the menus that show it; its coins fly above every popup.
-    s.purse = prefabs::CreateCoinPurse(c, {main->GetComponent<UIAnim>(), shop->GetComponent<UIAnim>(),
-                                           store->gameObject()->GetComponent<UIAnim>(), result->GetComponent<UIAnim>()});
+    prefabs::CreateCoinPurse(c, {main->GetComponent<UIAnim>(), shop->GetComponent<UIAnim>(),
+                                 store->gameObject()->GetComponent<UIAnim>(), result->GetComponent<UIAnim>()});
 
     // The audio settings sit on the pause popup of the fight.
     if (UIAnim* pause = s.inGame->pausePopup.get())

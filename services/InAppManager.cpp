@@ -7,8 +7,8 @@
 #include "game/data/CoinManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/UserData.h"
-#include "ui/UIToast.h"
 #include "services/LocalizedManager.h"
+#include "ui/UIToast.h"
 
 namespace {
 constexpr std::array<const char*, 2> kPrefixes{"qor_", "mavo_"};

@@ -2,11 +2,11 @@
 // Interface texts in twelve languages: the language choice (saved, else derived from the device), the
 // text table of that language, key lookups and the labels that follow every load.
 #include <optional>
-
-#include <fmt/format.h>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "engine/core/Core.h"
 #include "engine/ui/Graphic.h"

@@ -9,8 +9,8 @@
 #include "framework/GameStateManager.h"
 #include "framework/ObjectPool.h"
 #include "game/data/DataManager.h"
-#include "ui/UIToast.h"
 #include "services/LocalizedManager.h"
+#include "ui/UIToast.h"
 
 namespace {
 constexpr const char* kPleaseWait = "Please wait!";

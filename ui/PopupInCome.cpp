@@ -11,10 +11,10 @@
 #include "framework/EventDispatcher.h"
 #include "game/data/CoinManager.h"
 #include "game/data/DataManager.h"
+#include "services/LocalizedManager.h"
 #include "services/SoundManager.h"
 #include "services/UIVibrate.h"
 #include "ui/UIToast.h"
-#include "services/LocalizedManager.h"
 
 namespace {
 void SetLabel(const Handle<Text>& label, const std::string& text) {
@@ -110,8 +110,9 @@ void PopupInCome::ShowReward() {
 }
 
 void PopupInCome::UpdateUI(const std::any&) {
-    SetLabel(descriptionReward, LocalizedManager::Format("IncomeDescriptionFormat", "{0} CASH PER {1}", rewardInComeValue(),
-                                                         LocalizedManager::Text("IncomePer" + rewardPerTime, rewardPerTime)));
+    const std::string per = LocalizedManager::Text("IncomePer" + rewardPerTime, rewardPerTime);
+    SetLabel(descriptionReward,
+             LocalizedManager::Format("IncomeDescriptionFormat", "{0} CASH PER {1}", rewardInComeValue(), per));
     SetLabel(rewardScaleText, "X" + std::to_string(rewardScalebyAds));
 }
 

@@ -8,8 +8,8 @@
 
 #include "game/data/CoinManager.h"
 #include "services/GameStatisticsManager.h"
-#include "services/PopupReview.h"
 #include "services/LocalizedManager.h"
+#include "services/PopupReview.h"
 
 namespace {
 constexpr int kWinAtLeast = 50;

@@ -6,8 +6,8 @@
 #include "game/data/CoinManager.h"
 #include "game/data/DataManager.h"
 #include "services/FirebaseManager.h"
-#include "ui/PopupMessage.h"
 #include "services/LocalizedManager.h"
+#include "ui/PopupMessage.h"
 
 ::SkinsAsset* UIPopupSkin::skinsAsset() { return DataManager::SkinsAsset(); }
 

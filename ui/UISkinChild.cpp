@@ -7,8 +7,8 @@
 #include "game/data/CoinManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/UserData.h"
-#include "ui/UIToast.h"
 #include "services/LocalizedManager.h"
+#include "ui/UIToast.h"
 
 namespace {
 void Show(const Handle<Button>& button, bool on) {
@@ -98,7 +98,9 @@ void UISkinChild::Ins_OnBuy() {
         case UnlockType::Ads:
             BuyByAds(skin);
             return;
-        case UnlockType::Star: UIToast::ShowNotice(LocalizedManager::Text("PlayMoreToGetThis", "Play more to get this.")); return;
+        case UnlockType::Star:
+            UIToast::ShowNotice(LocalizedManager::Text("PlayMoreToGetThis", "Play more to get this."));
+            return;
         default: return;
     }
 }

@@ -16,6 +16,7 @@
 #include "gameplay/hud/UIInGame.h"
 #include "gameplay/hud/UIInfo.h"
 #include "services/FirebaseManager.h"
+#include "services/LocalizedManager.h"
 #include "services/MusicManager.h"
 #include "services/SoundManager.h"
 #include "services/UIGDPRConsent.h"
@@ -24,7 +25,6 @@
 #include "ui/UIMainScreen.h"
 #include "ui/UIPopupSkin.h"
 #include "ui/UIToast.h"
-#include "services/LocalizedManager.h"
 
 namespace {
 constexpr const char* kRemotePlayToShowAd = "fps_timePlayToShowAd";

@@ -9,10 +9,10 @@
 #include "game/data/DataManager.h"
 #include "gameplay/hud/PopupSkillSelect.h"
 #include "gameplay/world/MessageInteractItem.h"
+#include "services/LocalizedManager.h"
 #include "services/SoundManager.h"
 #include "services/TextCase.h"
 #include "ui/UIToast.h"
-#include "services/LocalizedManager.h"
 
 namespace {
 void Wire(const Handle<Button>& button, UICardSkill* card, void (UICardSkill::*method)()) {

@@ -4,8 +4,8 @@
 #include "framework/EventDispatcher.h"
 #include "framework/GameStateManager.h"
 #include "gameplay/fighters/PlayerController.h"
-#include "ui/UIToast.h"
 #include "services/LocalizedManager.h"
+#include "ui/UIToast.h"
 
 namespace {
 void Wire(const Handle<Button>& button, UIInGame* screen, void (UIInGame::*method)()) {

@@ -12,8 +12,8 @@
 #include "gameplay/fighters/CharacterMessages.h"
 #include "gameplay/level/IngameManager.h"
 #include "services/FirebaseManager.h"
-#include "services/TextCase.h"
 #include "services/LocalizedManager.h"
+#include "services/TextCase.h"
 
 namespace {
 void SetActive(const Handle<GameObject>& go, bool active) {
@@ -133,7 +133,9 @@ void UIInfo::OnLevelCreated(const std::any& obj) {
                                                             TextCase::ToUpper(banner)));
             break;
         }
-        case GameMode::KillEnemy: SetText(missionTutTxt, LocalizedManager::Text("KillAllEnemy", "KILL ALL ENEMY")); break;
+        case GameMode::KillEnemy:
+            SetText(missionTutTxt, LocalizedManager::Text("KillAllEnemy", "KILL ALL ENEMY"));
+            break;
         case GameMode::CollectLetter:
             SetText(missionTutTxt, LocalizedManager::Text("CollectAllLetterBoxes", "COLLECT ALL lETTER BOXES"));
             charArray.clear();

@@ -38,7 +38,8 @@ UIGDPRConsent* CreateConsentPopup(Transform* canvas, bool answerByDefault) {
     Localize(MakeButton("Allow", go->transform(), {220, -250}, "Allow"), "Allow")->onClick.AddListener([h] {
         if (UIGDPRConsent* p = h.get()) p->Ins_AllowConsent();
     });
-    Localize(MakeButton("WontAllow", go->transform(), {-220, -250}, "No, thanks"), "NoThanks")->onClick.AddListener([h] {
+    Button* wontAllow = Localize(MakeButton("WontAllow", go->transform(), {-220, -250}, "No, thanks"), "NoThanks");
+    wontAllow->onClick.AddListener([h] {
         if (UIGDPRConsent* p = h.get()) p->Ins_WontAllowConsent();
     });
     if (answerByDefault) {

@@ -2,10 +2,10 @@
 
 #include "engine/ui/UI.h"
 #include "scenes/prefabs/UIParts.h"
+#include "services/LocalizedManager.h"
 #include "services/MusicManager.h"
 #include "services/SoundManager.h"
 #include "services/UISlider.h"
-#include "services/LocalizedManager.h"
 #include "services/UIToggle.h"
 #include "services/UIVibrate.h"
 

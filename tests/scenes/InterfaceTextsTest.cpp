@@ -5,7 +5,6 @@
 
 #include <cstdlib>
 #include <map>
-#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -44,7 +43,8 @@ private:
 
 std::string PathOf(const Transform* t, const Transform* root) {
     std::string path;
-    for (; t && t != root; t = t->parent()) path = path.empty() ? t->gameObject()->name : t->gameObject()->name + "/" + path;
+    for (; t && t != root; t = t->parent())
+        path = path.empty() ? t->gameObject()->name : t->gameObject()->name + "/" + path;
     return path;
 }
 

@@ -247,7 +247,8 @@ TEST_F(LocalizationTest, TheShippedTablesAreTranslatedWithTheirPlaceholders) {
         if (!text) return table;
         const Json doc = Json::parse(*text, nullptr, false);
         if (doc.is_discarded()) return table;
-        for (auto& item : doc.at("items")) table[item.at("key").get<std::string>()] = item.at("value").get<std::string>();
+        for (auto& item : doc.at("items"))
+            table[item.at("key").get<std::string>()] = item.at("value").get<std::string>();
         return table;
     };
     auto placeholders = [](const std::string& text) {

@@ -224,7 +224,8 @@ Routine LuckySpin::CountDown() {
     while (::UserData* user = DataManager::UserData()) {
         const int remain = user->RemainSpinTime();
         if (remain < 0) break;
-        if (Text* t = timerTxt.get()) t->SetText(fmt::format("{0}m : {1}s", remain / 60 % 60, remain % 60));
+        if (Text* t = timerTxt.get())
+            t->SetText(LocalizedManager::Format("SpinTimerFormat", "{0}m : {1}s", remain / 60 % 60, remain % 60));
         co_await WaitForSeconds(1);
         if (::UserData* u = DataManager::UserData()) u->SetRemainSpinTime(u->RemainSpinTime() - 1);
     }

@@ -29,15 +29,17 @@ protected:
 UIGDPRConsent* CreateConsentPopup(Transform* canvas, bool answerByDefault) {
     GameObject* go = Panel("UIGDPRConsent", canvas, NavigationType::Popup, true);
     Background(go, Color(0, 0, 0, 0.7f));
-    Label("Title", go->transform(), {0, 400}, "Your privacy", 64);
-    Label("Message", go->transform(), {0, 150}, "May we use your data to show ads that suit you?", 40);
+    Localize(Label("Title", go->transform(), {0, 400}, "Your privacy", 64), "YourPrivacy");
+    Localize(Label("Message", go->transform(), {0, 150}, "May we use your data to show ads that suit you?", 40),
+             "ConsentMessage");
     auto* popup = go->AddComponent<UIGDPRConsent>();
     popup->_animation = go->GetComponent<UIAnim>();
     Handle<UIGDPRConsent> h(popup);
-    MakeButton("Allow", go->transform(), {220, -250}, "Allow")->onClick.AddListener([h] {
+    Localize(MakeButton("Allow", go->transform(), {220, -250}, "Allow"), "Allow")->onClick.AddListener([h] {
         if (UIGDPRConsent* p = h.get()) p->Ins_AllowConsent();
     });
-    MakeButton("WontAllow", go->transform(), {-220, -250}, "No, thanks")->onClick.AddListener([h] {
+    Button* wontAllow = Localize(MakeButton("WontAllow", go->transform(), {-220, -250}, "No, thanks"), "NoThanks");
+    wontAllow->onClick.AddListener([h] {
         if (UIGDPRConsent* p = h.get()) p->Ins_WontAllowConsent();
     });
     if (answerByDefault) {

@@ -100,6 +100,7 @@ UIInGame* CreateInGameScreen(Transform* canvas) {
     screen->pauseButton = MakeButton("Pause", p, {440, 860}, "II", {140, 140});
     screen->jumpButton = MakeButton("Jump", p, {400, -560}, "JUMP", {200, 200});
     screen->reloadBulletButton = MakeButton("Reload", p, {400, -340}, "R", {160, 160});
+    Localize(screen->jumpButton.get(), "Jump");
     screen->playButton = MakeButton("PlayOn", p, {0, -860}, "", {1, 1});
     screen->playButton->gameObject()->SetActive(false);
     screen->minimapAlert = Picture("MinimapAlert", p, {-440, 860}, {100, 100}, Color::red(), "ic_alert")->gameObject();
@@ -116,6 +117,9 @@ UIInGame* CreateInGameScreen(Transform* canvas) {
     Label("Title", pause->transform(), {0, 500}, "PAUSED", 72, true);
     screen->resumeButton = MakeButton("Resume", pause->transform(), {0, 0}, "Resume");
     screen->backButton = MakeButton("Back", pause->transform(), {0, -200}, "Leave");
+    Localize(pause, "Title", "Paused");
+    Localize(screen->resumeButton.get(), "Resume");
+    Localize(screen->backButton.get(), "Leave");
     screen->rotationHorizontalDragSlider = DragSlider("RotationHorizontalDrag", pause->transform(), {0, 300});
     screen->rotationVerticleDragSlider = DragSlider("RotationVerticleDrag", pause->transform(), {0, 200});
     screen->pausePopup = pause->GetComponent<UIAnim>();

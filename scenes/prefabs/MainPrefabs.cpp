@@ -64,6 +64,7 @@ UIButtonUpgrade* BuildUpgrade(Transform* parent, ePowerUpType type, float x) {
     up->powerUpType = type;
     up->btn = button;
     Label("Name", go->transform(), {0, 90}, name == "Hp" ? "HEALTH" : name == "Armor" ? "ARMOUR" : name, 40, true);
+    Localize(go, "Name", "Upgrade" + name);
     up->currLevelTxt = Label("Level", go->transform(), {0, 10}, "LV.0", 44, true);
     up->priceTxt = Label("Price", go->transform(), {0, -80}, "50", 44, true);
     up->activeTextColor = Color(1, 0.9f, 0.3f, 1);
@@ -89,6 +90,7 @@ UIRoleSelectScreen* BuildRoleSelect(Transform* canvas, UIInfo* missionPanel) {
     Background(go, Color(0, 0, 0, 0.5f));
     auto* role = go->AddComponent<UIRoleSelectScreen>();
     Label("Title", go->transform(), {0, 700}, "CHOOSE YOUR WEAPON", 64, true);
+    Localize(go, "Title", "ChooseYourWeapon");
 
     GameObject* list = Widget("Container", go->transform(), {0, 200}, {900, 600});
     auto* grid = list->AddComponent<GridLayoutGroup>();
@@ -102,11 +104,13 @@ UIRoleSelectScreen* BuildRoleSelect(Transform* canvas, UIInfo* missionPanel) {
     role->humanRolePrefab = Resources::LoadTemplate(kRoleCell)->GetComponent<UIButtonRoleHuman>();
 
     role->nothankBtn = MakeButton("NoThanks", go->transform(), {0, -600}, "No, thanks");
+    Localize(role->nothankBtn.get(), "NoThanks");
 
     // Over the list but catching no taps: the weapons stay pressable while the chosen one shows.
     GameObject* selected = Panel("Selected", go->transform(), NavigationType::None, true);
     selected->GetComponent<UIAnim>()->playWithParent = false;
     Label("Ready", selected->transform(), {0, -130}, "READY!", 72, true);
+    Localize(selected, "Ready", "Ready");
     GameObject* shown = Widget("RoleSelected", selected->transform(), {0, -280}, kCellSize);
     auto* shownCell = shown->AddComponent<UIButtonRoleHuman>();
     shownCell->iconImg = Picture("Icon", shown->transform(), {-140, 0}, {110, 110}, Color::white());
@@ -135,6 +139,11 @@ UIMainScreen* CreateMainScreen(Transform* canvas, UIInfo* missionPanel) {
         screen->upgradeButtons.emplace_back(BuildUpgrade(m, types[i], -390.0f + 260.0f * static_cast<float>(i)));
     screen->playBtn = MakeButton("Play", m, {0, -520}, "PLAY", {520, 180});
     screen->skinBtn = MakeButton("Skin", m, {-380, -760}, "SKINS", {240, 140});
+    Localize(screen->iapBtn.get(), "Store");
+    Localize(screen->adsBtn.get(), "Income");
+    Localize(screen->luckyWheelBtn.get(), "Spin");
+    Localize(screen->playBtn.get(), "Play");
+    Localize(screen->skinBtn.get(), "Skins");
     screen->anim = main->GetComponent<UIAnim>();
     screen->roleSelectPopup = BuildRoleSelect(canvas, missionPanel);
     return screen;

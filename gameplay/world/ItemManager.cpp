@@ -92,8 +92,9 @@ void ItemManager::Spawn() {
 }
 
 void ItemManager::OnGiftPickup(const std::any& obj) {
-    if (const std::string* key = std::any_cast<std::string>(&obj))
-        std::erase(currentGiftKeys, *key);
+    const std::string* key = std::any_cast<std::string>(&obj);
+    if (key) std::erase(currentGiftKeys, *key);
+    Log::Info("[ItemManager] gift taken: " + (key ? *key : std::string("?")));
     ShowPopup();
 }
 
@@ -103,8 +104,10 @@ void ItemManager::ShowPopup() {
     PopupSkillSelect::Show([self](bool claimed) {
         ItemManager* m = self.get();
         PlayerController* player = PlayerController::instance.get();
-        if (!claimed && m && player)
+        if (!claimed && m && player) {
+            Log::Info("[ItemManager] no card claimed: a burst of " + std::to_string(kConsolationGold) + " gold");
             m->StartCoroutine(m->SpawnGold(player->transform()->position() + Vector3(0, kBurstRise, 0), kConsolationGold));
+        }
         Time::setTimeScale(1);
     });
 }

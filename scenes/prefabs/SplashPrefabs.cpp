@@ -23,10 +23,11 @@ AdsSplash* CreateSplash(const std::string& privacyPolicyLink) {
 
     // The age gate: a box over the splash, whose status line below keeps counting down its auto-close.
     GameObject* action = Widget("ActionScreen", canvas, {0, 0}, {960, 760});
-    action->AddComponent<Image>()->color = Color(0.12f, 0.13f, 0.18f, 0.97f);
-    Label("Question", action->transform(), {0, 260}, "What year were you born?", 56, true);
+    action->AddComponent<Image>()->color = Color(0.12f, 0.13f, 0.18f, 1);
+    Label("Question", action->transform(), {0, 260}, "What year were you born?", 56, true)->color = Color::white();
     Button* prev = MakeButton("YearPrev", action->transform(), {-300, 40}, "", {240, 140});
     Text* selected = Label("YearSelect", action->transform(), {0, 40}, "", 72, true);
+    selected->color = Color(1.0f, 0.75f, 0.2f, 1);
     Button* next = MakeButton("YearNext", action->transform(), {300, 40}, "", {240, 140});
     Button* confirm = MakeButton("YearConfirm", action->transform(), {0, -220}, "Confirm");
     action->SetActive(false);

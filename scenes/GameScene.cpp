@@ -294,7 +294,7 @@ void BuildFight(Screens& s) {
     ingame->humanManager = humans;
     ingame->itemDropManager = drops->GetComponent<ItemDropManager>();
     ingame->missionManager = prefabs::CreateMissionManager()->GetComponent<MissionManager>();
-    // Part of the fight's screen, so it never shows over the menus.
+    // On the fight's own screen, so it never shows over the menus.
     ingame->killFX = prefabs::CreateKillAnnouncer(s.inGame->transform());
     prefabs::CreateBoard();
     level->SetActive(true);

@@ -328,8 +328,20 @@ void LuckySpin::Spin() {
             LuckySpin* s = self.get();
             if (!s) return;
             s->isSpinning = false;
+            s->CountFinishedSpin();
             Post(EventID::OnSpinDone, s->currentReward);
         });
+}
+
+void LuckySpin::CountFinishedSpin() {
+    ::UserData* user = DataManager::UserData();
+    if (!user) return;
+    // Kept at once: the gift row must not lose a spin to a quit before the next save.
+    user->SetTotalSpinTime(user->TotalSpinTime() + 1);
+    DataManager::Save(false);
+    for (const auto& h : giftBoxContents)
+        if (GiftBoxContent* box = h.get()) box->Init(box->gift);
+    AnimateGiftProgress();
 }
 
 void LuckySpin::OnSpinDone(const std::any& reward) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "services/LocalizedManager.h"
+
 void KillStreakView::Start() {
     if (GameObject* b = banner.get()) b->SetActive(false);
 }
@@ -20,7 +22,9 @@ void KillStreakView::LateUpdate() {
     if (running != shown_ || a->trackTime() < since_) {
         shown_ = running;
         auto it = captions.find(running);
-        if (Text* t = caption.get()) t->SetText(it != captions.end() ? it->second : running);
+        // The caption is looked up in the text tables under "KillStreak_<animation>".
+        if (Text* t = caption.get())
+            t->SetText(it != captions.end() ? LocalizedManager::Text("KillStreak_" + running, it->second) : running);
         b->SetActive(true);
     }
     since_ = a->trackTime();

@@ -161,7 +161,7 @@ void PhysicsWorld::Unregister(Collider* c) {
     if (index < 0) return;
     c->proxy_ = -1;
     if (index >= static_cast<int>(proxies.size()) || proxies[static_cast<size_t>(index)].collider != c) return;
-    ForgetPairs(c);
+    ForgetPairs(index);
     Proxy& p = proxies[static_cast<size_t>(index)];
     grid.Remove(p, index);
     p.alive = false;
@@ -173,18 +173,51 @@ void PhysicsWorld::Unregister(Collider* c) {
 }
 
 void PhysicsWorld::ForgetPairs(Collider* c) {
-    if (c->pairCount_ <= 0) return;
-    for (auto it = pairs.begin(); it != pairs.end();) {
-        const PairState& ps = it->second;
-        if (ps.a.identity() == c || ps.b.identity() == c) {
-            Collider* other = ps.a.identity() == c ? ps.b.get() : ps.a.get();
-            if (other && other->pairCount_ > 0) other->pairCount_--;
-            it = pairs.erase(it);
-        } else {
-            ++it;
+    if (c->proxy_ >= 0 && c->proxy_ < static_cast<int>(proxies.size()) &&
+        proxies[static_cast<size_t>(c->proxy_)].collider == c)
+        ForgetPairs(c->proxy_);
+}
+
+void PhysicsWorld::ForgetPairs(int proxy) {
+    std::vector<uint64_t>& keys = proxies[static_cast<size_t>(proxy)].pairKeys;
+    while (!keys.empty()) {
+        auto it = pairs.find(keys.back());
+        if (it == pairs.end()) {  // cannot happen while the lists are exact; never loop on it
+            keys.pop_back();
+            continue;
         }
+        ErasePair(it);
     }
-    c->pairCount_ = 0;
+}
+
+std::unordered_map<uint64_t, PairState>::iterator PhysicsWorld::AddPair(uint64_t key, PairState ps) {
+    std::vector<uint64_t>& a = proxies[static_cast<size_t>(ps.proxyA)].pairKeys;
+    std::vector<uint64_t>& b = proxies[static_cast<size_t>(ps.proxyB)].pairKeys;
+    ps.slotA = static_cast<uint32_t>(a.size());
+    a.push_back(key);
+    ps.slotB = static_cast<uint32_t>(b.size());
+    b.push_back(key);
+    return pairs.emplace(key, ps).first;
+}
+
+std::unordered_map<uint64_t, PairState>::iterator PhysicsWorld::ErasePair(
+    std::unordered_map<uint64_t, PairState>::iterator it) {
+    const uint64_t key = it->first;
+    // Swap-and-pop from each side's list; the key moved into the hole gets its new slot.
+    auto unlink = [&](int proxy, uint32_t slot) {
+        std::vector<uint64_t>& keys = proxies[static_cast<size_t>(proxy)].pairKeys;
+        if (slot >= keys.size() || keys[slot] != key) return;
+        const uint64_t moved = keys.back();
+        keys[slot] = moved;
+        keys.pop_back();
+        if (moved == key) return;
+        auto m = pairs.find(moved);
+        if (m == pairs.end()) return;
+        (m->second.proxyA == proxy ? m->second.slotA : m->second.slotB) = slot;
+    };
+    unlink(it->second.proxyA, it->second.slotA);
+    unlink(it->second.proxyB, it->second.slotB);
+    return pairs.erase(it);
 }
 
 void PhysicsWorld::MarkShapeDirty(Collider* c) {
@@ -667,13 +700,6 @@ void PhysicsWorld::SortForPairSweep() {
             h.inSweep = false;
     }
     sweepOrder.resize(kept);
-    for (size_t i = 0; i < hot.size(); ++i) {
-        Hot& h = hot[i];
-        if (h.live && !h.inSweep) {
-            h.inSweep = true;
-            sweepOrder.push_back(static_cast<int>(i));
-        }
-    }
     // Things move little between steps: an insertion sort of last step's order is nearly linear.
     for (size_t a = 1; a < sweepOrder.size(); ++a) {
         int v = sweepOrder[a];
@@ -685,38 +711,112 @@ void PhysicsWorld::SortForPairSweep() {
         }
         sweepOrder[b] = v;
     }
+    // Newcomers (a recycled bullet comes back anywhere) are sorted alone and merged in, so a spawn costs
+    // its share of one pass rather than a walk down the list each.
+    const size_t old = sweepOrder.size();
+    for (size_t i = 0; i < hot.size(); ++i) {
+        Hot& h = hot[i];
+        if (h.live && !h.inSweep) {
+            h.inSweep = true;
+            sweepOrder.push_back(static_cast<int>(i));
+        }
+    }
+    if (sweepOrder.size() == old) return;
+    auto byMinX = [&](int x, int y) {
+        return hot[static_cast<size_t>(x)].box.min.x < hot[static_cast<size_t>(y)].box.min.x;
+    };
+    std::sort(sweepOrder.begin() + static_cast<std::ptrdiff_t>(old), sweepOrder.end(), byMinX);
+    std::inplace_merge(sweepOrder.begin(), sweepOrder.begin() + static_cast<std::ptrdiff_t>(old), sweepOrder.end(),
+                       byMinX);
+}
+
+void PhysicsWorld::FillStripes() {
+    const float off = Physics::contactOffset;
+    float lo = std::numeric_limits<float>::infinity(), hi = -lo;
+    for (int i : sweepOrder) {
+        const Aabb& b = hot[static_cast<size_t>(i)].box;
+        lo = std::min(lo, b.min.z);
+        hi = std::max(hi, b.max.z + off);
+    }
+    for (auto& s : stripes) s.clear();
+    wide.clear();
+    stripeBase = lo;
+    stripeWidth = std::max(kStripeWidth, (hi - lo) / static_cast<float>(kMaxStripes - 1));
+    if (!(stripeWidth < std::numeric_limits<float>::infinity())) stripeWidth = kStripeWidth;
+    stripes.resize(sweepOrder.empty() ? 0 : static_cast<size_t>(StripeOf(hi)) + 1);
+    firstStripe.resize(hot.size());
+    // Walking the x order keeps every stripe's list in x order too.
+    for (int i : sweepOrder) {
+        const Aabb& b = hot[static_cast<size_t>(i)].box;
+        const int s0 = StripeOf(b.min.z), s1 = StripeOf(b.max.z + off);
+        firstStripe[static_cast<size_t>(i)] = s0;
+        if (s1 - s0 >= kWideStripes) {
+            firstStripe[static_cast<size_t>(i)] = -1;
+            wide.push_back(i);
+            continue;
+        }
+        for (int s = s0; s <= s1; ++s) stripes[static_cast<size_t>(s)].push_back(i);
+    }
+}
+
+int PhysicsWorld::StripeOf(float z) const {
+    float s = std::floor((z - stripeBase) / stripeWidth);
+    if (!(s > 0)) return 0;
+    return s >= static_cast<float>(kMaxStripes - 1) ? kMaxStripes - 1 : static_cast<int>(s);
 }
 
 void PhysicsWorld::DetectPairs(std::vector<PendingEvent>& out) {
     found.clear();
     foundAt.clear();
-    // Sweep and prune along x: every pair of boxes that overlap, each once.
-    SortForPairSweep();
     const float off = Physics::contactOffset;
-    const size_t n = sweepOrder.size();
-    for (size_t a = 0; a < n; ++a) {
-        const int i = sweepOrder[a];
+    auto consider = [&](int i, int j) {
         const Hot& A = hot[static_cast<size_t>(i)];
-        const float maxX = A.box.max.x + off;
-        for (size_t bi = a + 1; bi < n; ++bi) {
-            const int j = sweepOrder[bi];
-            const Hot& B = hot[static_cast<size_t>(j)];
-            if (B.box.min.x > maxX) break;
-            if (A.body == B.body) continue;  // same body, or neither has one
-            if (B.box.min.y > A.box.max.y + off || A.box.min.y > B.box.max.y + off ||
-                B.box.min.z > A.box.max.z + off || A.box.min.z > B.box.max.z + off)
-                continue;
-            if (!MayPair(i, j)) continue;
-            bool trigger = A.trigger || B.trigger;
-            if (A.trigger && B.trigger && !Physics::triggersPairWithTriggers) continue;
-            if (!trigger && !(A.body && A.body->isDynamic()) && !(B.body && B.body->isDynamic())) continue;
-            bool aLow = A.id < B.id;
-            int lo = aLow ? i : j, hi = aLow ? j : i;
-            Contact c = Separation(proxies[static_cast<size_t>(lo)].shape, proxies[static_cast<size_t>(hi)].shape);
-            if (trigger ? c.separation >= 0 : c.separation >= off) continue;
-            uint64_t key = PairKey(A.id, B.id);
-            if (!foundAt.emplace(key, found.size()).second) continue;
-            found.push_back({key, lo, hi, trigger, 1.0f, c, -1, {}});
+        const Hot& B = hot[static_cast<size_t>(j)];
+        if (B.box.min.x > A.box.max.x + off || A.box.min.x > B.box.max.x + off ||
+            B.box.min.y > A.box.max.y + off || A.box.min.y > B.box.max.y + off ||
+            B.box.min.z > A.box.max.z + off || A.box.min.z > B.box.max.z + off)
+            return;
+        if (!MayPair(i, j)) return;
+        bool trigger = A.trigger || B.trigger;
+        if (A.trigger && B.trigger && !Physics::triggersPairWithTriggers) return;
+        if (!trigger && !(A.body && A.body->isDynamic()) && !(B.body && B.body->isDynamic())) return;
+        bool aLow = A.id < B.id;
+        int lo = aLow ? i : j, hi = aLow ? j : i;
+        Contact c = Separation(proxies[static_cast<size_t>(lo)].shape, proxies[static_cast<size_t>(hi)].shape);
+        if (trigger ? c.separation >= 0 : c.separation >= off) return;
+        uint64_t key = PairKey(A.id, B.id);
+        if (!foundAt.emplace(key, found.size()).second) return;
+        found.push_back({key, lo, hi, trigger, 1.0f, c, -1, {}});
+    };
+    // Sweep and prune along x within stripes along z, so a collider meets only its own neighbourhood's x
+    // range however wide the map. A pair sharing several stripes is taken in the first of them.
+    SortForPairSweep();
+    FillStripes();
+    for (size_t s = 0; s < stripes.size(); ++s) {
+        const std::vector<int>& list = stripes[s];
+        const size_t n = list.size();
+        for (size_t a = 0; a < n; ++a) {
+            const int i = list[a];
+            const Hot& A = hot[static_cast<size_t>(i)];
+            const float maxX = A.box.max.x + off;
+            const int firstA = firstStripe[static_cast<size_t>(i)];
+            for (size_t bi = a + 1; bi < n; ++bi) {
+                const int j = list[bi];
+                const Hot& B = hot[static_cast<size_t>(j)];
+                if (B.box.min.x > maxX) break;
+                if (A.body == B.body) continue;  // same body, or neither has one
+                if (static_cast<size_t>(std::max(firstA, firstStripe[static_cast<size_t>(j)])) != s) continue;
+                consider(i, j);
+            }
+        }
+    }
+    // The few that span too many stripes meet everything directly.
+    for (size_t w = 0; w < wide.size(); ++w) {
+        const int i = wide[w];
+        for (int j : sweepOrder) {
+            if (j == i || hot[static_cast<size_t>(i)].body == hot[static_cast<size_t>(j)].body) continue;
+            if (firstStripe[static_cast<size_t>(j)] < 0 && j < i) continue;  // two wide ones: once
+            consider(i, j);
         }
     }
     for (const SweptTouch& t : touches) {
@@ -757,9 +857,7 @@ void PhysicsWorld::DetectPairs(std::vector<PendingEvent>& out) {
     auto endPair = [&](std::unordered_map<uint64_t, PairState>::iterator it) {
         PairState& ps = it->second;
         exits.push_back(makeEvent(ps.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, ps));
-        if (Collider* a = ps.a.get(); a && a->pairCount_ > 0) a->pairCount_--;
-        if (Collider* b = ps.b.get(); b && b->pairCount_ > 0) b->pairCount_--;
-        return pairs.erase(it);
+        return ErasePair(it);
     };
 
     // Enters go straight to the output, in path order; exits and stays are put around them below.
@@ -779,11 +877,11 @@ void PhysicsWorld::DetectPairs(std::vector<PendingEvent>& out) {
             ps.b = Handle<Collider>(hi);
             ps.epochA = lo->epoch_;
             ps.epochB = hi->epoch_;
+            ps.proxyA = f.low;
+            ps.proxyB = f.high;
             ps.trigger = f.trigger;
             ps.seq = ++pairSeq;
-            lo->pairCount_++;
-            hi->pairCount_++;
-            it = pairs.emplace(f.key, ps).first;
+            it = AddPair(f.key, ps);
         }
         PairState& ps = it->second;
         ps.step = stepIndex;
@@ -1043,10 +1141,7 @@ std::vector<Collider*> PhysicsWorld::Overlap(const Shape& s, int mask, QueryTrig
 
 void PhysicsWorld::Reset() {
     for (auto& p : proxies)
-        if (p.alive && p.collider) {
-            p.collider->proxy_ = -1;
-            p.collider->pairCount_ = 0;
-        }
+        if (p.alive && p.collider) p.collider->proxy_ = -1;
     proxies.clear();
     hot.clear();
     freeProxies.clear();
@@ -1066,11 +1161,13 @@ void PhysicsWorld::Reset() {
     ignoredPairs.clear();
     pairs.clear();
     pairSeq = 0;
+    sweepOrder.clear();
+    stripes.clear();
+    wide.clear();
     contactRecords.clear();
     touches.clear();
     sweeps.clear();
     events.clear();
-    sweepOrder.clear();
     Physics::gravity = Vector3(0.0f, -9.81f, 0.0f);
     Physics::queriesHitTriggers = true;
     Physics::triggersPairWithTriggers = true;

@@ -30,6 +30,8 @@ struct Proxy {
     bool inGrid = false;
     bool large = false;
     int cx0 = 0, cz0 = 0, cx1 = 0, cz1 = 0;
+    // Keys of the pairs the world remembers for this proxy, so forgetting them never walks the whole table.
+    std::vector<uint64_t> pairKeys;
 };
 
 // What the broad phase and the pair loops read of every proxy, packed apart from the shapes.
@@ -49,7 +51,7 @@ struct Hot {
 class Grid {
 public:
     static constexpr int kBuckets = 4096;
-    static constexpr int kLargeCells = 64;
+    static constexpr int kLargeCells = 256;
 
     Grid() : buckets_(kBuckets) {}
     float cell = 4.0f;
@@ -85,6 +87,8 @@ enum class EventKind : uint8_t { TriggerExit, CollisionExit, TriggerEnter, Colli
 
 struct PairState {
     Handle<Collider> a, b;  // a has the lower id
+    int proxyA = -1, proxyB = -1;     // their slots, which stay theirs while the pair lives
+    uint32_t slotA = 0, slotB = 0;    // where the key sits in each slot's pairKeys
     uint32_t epochA = 0, epochB = 0;
     Handle<Rigidbody> bodyA, bodyB;
     bool trigger = false;
@@ -179,7 +183,16 @@ struct PhysicsWorld {
     std::vector<Found> found;
     std::unordered_map<uint64_t, size_t> foundAt;
     std::vector<TriggerHit> triggerHits;
-    std::vector<int> sweepOrder;  // live proxies by the low x of their boxes, kept from step to step
+    // Pair detection: live proxies by the low x of their boxes, kept from step to step, dealt each step into
+    // stripes along z (each stripe's list in the same order); those spanning too many stripes are wide.
+    static constexpr float kStripeWidth = 8.0f;
+    static constexpr int kMaxStripes = 1024;
+    static constexpr int kWideStripes = 16;
+    std::vector<int> sweepOrder;
+    std::vector<std::vector<int>> stripes;
+    std::vector<int> firstStripe;  // by proxy: the stripe its box starts in, -1 when wide
+    std::vector<int> wide;
+    float stripeBase = 0, stripeWidth = kStripeWidth;
 
     // Registration.
     void Register(Collider* c);
@@ -192,6 +205,10 @@ struct PhysicsWorld {
         if (c->proxy_ >= 0) hot[static_cast<size_t>(c->proxy_)].trigger = c->isTrigger_;
     }
     void ForgetPairs(Collider* c);
+    void ForgetPairs(int proxy);
+    // Adds a pair to the table and to both sides' key lists; drops it from all three.
+    std::unordered_map<uint64_t, PairState>::iterator AddPair(uint64_t key, PairState ps);
+    std::unordered_map<uint64_t, PairState>::iterator ErasePair(std::unordered_map<uint64_t, PairState>::iterator it);
 
     // Fresh shapes from the transforms.
     void Sync();
@@ -217,6 +234,8 @@ struct PhysicsWorld {
     void MoveBody(Rigidbody* body, float dt);
     void SweepExternalMotion(Rigidbody* body);
     void SortForPairSweep();
+    void FillStripes();
+    int StripeOf(float z) const;
     void DetectPairs(std::vector<PendingEvent>& events);
     void Deliver(std::vector<PendingEvent>& events, std::vector<SweepState>& sweepStates);
 

@@ -21,9 +21,15 @@ namespace {
     PhysicsWorld& w = PhysicsWorld::Get();
     size_t listed = 0;
     for (const auto& p : w.proxies) listed += p.pairKeys.size();
+    if (w.pairAt.size() != w.pairs.size())
+        return ::testing::AssertionFailure() << w.pairAt.size() << " keys found for " << w.pairs.size() << " pairs";
     if (listed != 2 * w.pairs.size())
         return ::testing::AssertionFailure() << listed << " keys listed for " << w.pairs.size() << " pairs";
-    for (const auto& [key, ps] : w.pairs) {
+    for (size_t i = 0; i < w.pairs.size(); ++i) {
+        const auto& ps = w.pairs[i];
+        const uint64_t key = ps.key;
+        const uint32_t* at = w.pairAt.Find(key);
+        if (!at || *at != i) return ::testing::AssertionFailure() << "pair " << key << " is not found at its place";
         for (auto [proxy, slot] : {std::pair{ps.proxyA, ps.slotA}, std::pair{ps.proxyB, ps.slotB}}) {
             const auto& keys = w.proxies.at(static_cast<size_t>(proxy)).pairKeys;
             if (slot >= keys.size() || keys[slot] != key)

@@ -842,7 +842,8 @@ void PhysicsWorld::FillStripes() {
             wide.push_back(i);
             continue;
         }
-        for (int s = s0; s <= s1; ++s) stripes[static_cast<size_t>(s)].push_back(i);
+        const StripeEntry e{b.min.x, b.max.x + off, hot[static_cast<size_t>(i)].body, s0, i};
+        for (int s = s0; s <= s1; ++s) stripes[static_cast<size_t>(s)].push_back(e);
     }
 }
 
@@ -880,20 +881,16 @@ void PhysicsWorld::DetectPairs(std::vector<PendingEvent>& out) {
     SortForPairSweep();
     FillStripes();
     for (size_t s = 0; s < stripes.size(); ++s) {
-        const std::vector<int>& list = stripes[s];
+        const std::vector<StripeEntry>& list = stripes[s];
         const size_t n = list.size();
         for (size_t a = 0; a < n; ++a) {
-            const int i = list[a];
-            const Hot& A = hot[static_cast<size_t>(i)];
-            const float maxX = A.box.max.x + off;
-            const int firstA = firstStripe[static_cast<size_t>(i)];
+            const StripeEntry& A = list[a];
             for (size_t bi = a + 1; bi < n; ++bi) {
-                const int j = list[bi];
-                const Hot& B = hot[static_cast<size_t>(j)];
-                if (B.box.min.x > maxX) break;
+                const StripeEntry& B = list[bi];
+                if (B.minX > A.reachX) break;
                 if (A.body == B.body) continue;  // same body, or neither has one
-                if (static_cast<size_t>(std::max(firstA, firstStripe[static_cast<size_t>(j)])) != s) continue;
-                consider(i, j);
+                if (static_cast<size_t>(std::max(A.first, B.first)) != s) continue;
+                consider(A.index, B.index);
             }
         }
     }

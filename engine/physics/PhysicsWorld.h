@@ -230,8 +230,15 @@ struct PhysicsWorld {
     static constexpr float kStripeWidth = 8.0f;
     static constexpr int kMaxStripes = 1024;
     static constexpr int kWideStripes = 16;
+    // What the sweep reads of a proxy, copied into its stripes so the inner loop walks memory in order.
+    struct StripeEntry {
+        float minX, reachX;  // reachX: the box's high x plus the contact offset
+        const Rigidbody* body;
+        int first;  // the stripe its box starts in
+        int index;
+    };
     std::vector<int> sweepOrder;
-    std::vector<std::vector<int>> stripes;
+    std::vector<std::vector<StripeEntry>> stripes;
     std::vector<int> firstStripe;  // by proxy: the stripe its box starts in, -1 when wide
     std::vector<int> wide;
     float stripeBase = 0, stripeWidth = kStripeWidth;

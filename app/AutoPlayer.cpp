@@ -220,12 +220,14 @@ void AutoPlayer::Fight() {
         return;
     }
     // Careful: out of a monster's strike, backing off still facing it (the stick works while firing). With
-    // nothing to fire and nothing to pick up, backing off would last for ever: it goes in.
+    // nothing to fire and nothing to pick up, backing off would last for ever: it goes in. One behind a wall
+    // is near only as the crow flies: backing off from it would hold the player at the wall for good, so it
+    // is gone round to until it is seen.
     if (OutOfAmmo(*player)) {
         Walk(joystick, 1.0f);
         return;
     }
-    if (gap < kKeepAway) {
+    if (seen && gap < kKeepAway) {
         Walk(joystick, -1.0f);
         return;
     }

@@ -226,6 +226,7 @@ void SimAnalyticsService::logEvent(const std::string& name) {
     if (script.logEventThrows) Throw(*script.logEventThrows);
     std::lock_guard lock(mutex_);
     events_log_.push_back({name, {}, false});
+    KeepWindow(events_log_);
 }
 
 void SimAnalyticsService::logEvent(const std::string& name, const std::vector<Parameter>& parameters) {
@@ -235,12 +236,14 @@ void SimAnalyticsService::logEvent(const std::string& name, const std::vector<Pa
     if (script.logEventThrows) Throw(*script.logEventThrows);
     std::lock_guard lock(mutex_);
     events_log_.push_back({name, parameters, true});
+    KeepWindow(events_log_);
 }
 
 void SimAnalyticsService::setUserProperty(const std::string& name, const std::string& value) {
     calls_.add("setUserProperty", {name, value});
     std::lock_guard lock(mutex_);
     properties_.push_back({name, value});
+    KeepWindow(properties_);
 }
 
 // Remote configuration
@@ -450,7 +453,7 @@ void SimAnalyticsService::deliverMessage(const Message& message) {
 
 std::vector<LoggedEvent> SimAnalyticsService::events() const {
     std::lock_guard lock(mutex_);
-    return events_log_;
+    return {events_log_.begin(), events_log_.end()};
 }
 
 std::vector<std::string> SimAnalyticsService::eventNames() const {
@@ -462,7 +465,7 @@ std::vector<std::string> SimAnalyticsService::eventNames() const {
 
 std::vector<UserProperty> SimAnalyticsService::userProperties() const {
     std::lock_guard lock(mutex_);
-    return properties_;
+    return {properties_.begin(), properties_.end()};
 }
 
 std::optional<bool> SimAnalyticsService::collectionEnabled() const {

@@ -40,6 +40,19 @@ bool Online();
 void SetOnline(bool online);
 void SetNetworkProbe(std::function<bool()> probe);
 
+// How many of the newest records (calls, events, tokens) each simulated service keeps; the oldest go
+// first, so that hours of play hold memory flat. Tests that look further back raise it; a reset of the
+// services puts it back to the default.
+constexpr size_t kDefaultRecordWindow = 2048;
+size_t RecordWindow();
+void SetRecordWindow(size_t records);
+// Drops the oldest entries of a record list past the window.
+template <class List>
+void KeepWindow(List& list) {
+    const size_t window = RecordWindow();
+    if (list.size() > window) list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() - window));
+}
+
 // One recorded call to a service: its name and its arguments as text.
 struct SdkCall {
     std::string method;
@@ -48,7 +61,7 @@ struct SdkCall {
     std::string text() const;
 };
 
-// Thread-safe list of calls, for tests to assert on.
+// Thread-safe list of the recent calls (the record window), for tests to assert on.
 class CallLog {
 public:
     void add(std::string method, std::vector<std::string> args = {});
@@ -60,7 +73,7 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::vector<SdkCall> calls_;
+    std::deque<SdkCall> calls_;
 };
 
 // A subscription; disconnecting it (from any thread) keeps its handler from ever being called again.

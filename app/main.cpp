@@ -13,6 +13,7 @@
 #include "engine/render/RasterImage.h"
 #include "framework/SceneRaster.h"
 #include "engine/sdk/SdkSettings.h"
+#include "engine/storage/DateTime.h"
 #include "engine/storage/Files.h"
 #include "game/data/DataManager.h"
 #include "scenes/Scenes.h"
@@ -127,6 +128,10 @@ int main(int argc, char** argv) {
     // Questions such as the consent popup wait for an answer when someone is at the screen (a window) or
     // the scripted player plays (it taps them); a plain headless run takes their default answer.
     scenes::SetAttended(!headless || options->autoplay);
+    // A headless run goes at its own speed on the fixed frame clock: its dates follow that clock too, so that
+    // play times, timers and ad intervals come out the same however fast the machine is. The window keeps
+    // the machine's time.
+    if (headless) DateTime::FollowClock([] { return static_cast<double>(Time::realtimeSinceStartup()); });
     scenes::RegisterAll();
     if (!SceneManager::LoadScene(scenes::FirstScene())) return 1;
     if (options->autoplay) {

@@ -75,8 +75,13 @@ const std::string kCards = R"({"id":"c1","interactType":"Cash","value":10},{"id"
 
 TEST_F(GameAssetsTest, ABrokenAssetNamesTheFileAndTheFieldAndKeepsWhatIsSound) {
     const Broken cases[] = {
-        {"not JSON", Skins, "skins", "{\"list\": [", "[Assets] catalogues/skins.json: not valid JSON", 0},
-        {"no list", Skins, "skins", R"({"items": []})", "[Assets] catalogues/skins.json: list: missing", 0},
+        // A catalogue left with no skin or no weapon holds the built-in one.
+        {"not JSON", Skins, "skins", "{\"list\": [", "[Assets] catalogues/skins.json: not valid JSON", 1},
+        {"no list", Skins, "skins", R"({"items": []})", "[Assets] catalogues/skins.json: list: missing", 1},
+        {"an empty skin list", Skins, "skins", R"({"list": []})",
+         "[Assets] catalogues/skins.json: list: no skin; the built-in skin Soldier is used", 1},
+        {"no sound weapon", Weapons, "weapons", R"({"list":[{"weaponType":"None"}]})",
+         "[Assets] catalogues/weapons.json: list: no weapon; the built-in Pistol arms the player's character", 1},
         {"a field of the wrong type", Skins, "skins",
          R"({"list":[{"id":"a","isUnlocked":true,"unlockPrice":"cheap"},{"id":"b"}]})",
          "[Assets] catalogues/skins.json: list[0].unlockPrice: expected a whole number of 32 bits, found \"cheap\"", 2},
@@ -142,6 +147,31 @@ TEST_F(GameAssetsTest, ABrokenConfigurationFieldKeepsItsDefaultAndTheRestIsRead)
     EXPECT_TRUE(log.Contains(LogLevel::Error, "[Assets] config/GameConfig.json: _damageBase: expected a whole number"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "config/GameConfig.json: _reviceType: expected one of"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "config/GameConfig.json: _coinsByAds: no such field; ignored"));
+}
+
+TEST_F(GameAssetsTest, ConfigurationNumbersOutsideTheirDomainTakeTheirDefaults) {
+    int errors = 0;
+    auto config = assets::ReadConfigAsset(GameAssets::kConfigFile,
+                                          R"({"_healthBase":-100,"_stagePerGroup":0,"_timeForKillStreak":0,
+                                              "_coinRatePerKill":-0.5,"_maxLevelUpgrade":1,"_damageBase":0,
+                                              "_speedBase":0.25})",
+                                          &errors);
+    EXPECT_EQ(errors, 4);
+    const GameConfig& c = config->gameConfig;
+    const GameConfig shipped;
+    EXPECT_EQ(c._healthBase, shipped._healthBase);
+    EXPECT_EQ(c._stagePerGroup, shipped._stagePerGroup);
+    EXPECT_EQ(c._timeForKillStreak, shipped._timeForKillStreak);
+    EXPECT_EQ(c._coinRatePerKill, shipped._coinRatePerKill);
+    // Values on the edge of their domain are kept.
+    EXPECT_EQ(c._maxLevelUpgrade, 1);
+    EXPECT_EQ(c._damageBase, 0);
+    EXPECT_EQ(c._speedBase, 0.25f);
+    for (const char* line : {"config/GameConfig.json: _healthBase: -100 is below its least value 1; using the default 100",
+                             "config/GameConfig.json: _stagePerGroup: 0 is below its least value 1; using the default 7",
+                             "config/GameConfig.json: _timeForKillStreak: 0.0 is not above 0.0; using the default 10.0",
+                             "config/GameConfig.json: _coinRatePerKill: -0.5 is below 0.0"})
+        EXPECT_TRUE(log.Contains(LogLevel::Error, line)) << line;
 }
 
 TEST_F(GameAssetsTest, AssetsThatDoNotFitTogetherAreReported) {

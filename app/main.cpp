@@ -92,9 +92,16 @@ int main(int argc, char** argv) {
     Random::InitState(options->seedGiven ? options->seed
                                          : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
-    // The simulated services answer as the settings file scripts them; a bad file stops the program.
-    std::string sdkError = options->sdkSettings.empty() ? sdk::SdkSettings::LoadDefault()
-                                                        : sdk::SdkSettings::LoadFile(options->sdkSettings);
+    // The simulated services answer as the settings file scripts them. A bad file named on the command line
+    // stops the program as a bad command line does; a broken shipped one is content: the built-in settings
+    // stand in and the game runs.
+    if (options->sdkSettings.empty()) {
+        if (std::string broken = sdk::SdkSettings::LoadDefault(); !broken.empty()) {
+            std::fprintf(stderr, "shooter: %s; the built-in settings are used\n", broken.c_str());
+            Log::Error("[sdk] the shipped settings are broken; the built-in settings are used");
+        }
+    }
+    std::string sdkError = options->sdkSettings.empty() ? std::string() : sdk::SdkSettings::LoadFile(options->sdkSettings);
     if (!sdkError.empty()) {
         std::fprintf(stderr, "shooter: %s\n", sdkError.c_str());
         return 2;

@@ -342,11 +342,14 @@ std::map<std::string, std::string> SimAnalyticsService::ServerValues() const {
                                                          : Paths::Combine(Paths::PersistentDataPath(), server.valuesFile);
     if (!Files::Exists(path)) return values;
     auto text = Files::ReadAll(path);
-    Json j = text ? Json::parse(*text, nullptr, false) : Json(nullptr);
-    if (!text || j.is_discarded() || !j.is_object()) {
-        Log::Error("[sdk] " + server.valuesFile + ": not a JSON object of values; the server sends none of it");
+    std::string error = text ? "" : "cannot read it: " + Files::LastError();
+    std::optional<Json> parsed = text ? ParseJson(*text, error) : std::nullopt;
+    if (parsed && !parsed->is_object()) error = "expected an object of values, found " + parsed->dump().substr(0, 40);
+    if (!parsed || !parsed->is_object()) {
+        Log::Error("[sdk] " + path + ": not a JSON object of values (" + error + "); the server sends none of it");
         return values;
     }
+    const Json& j = *parsed;
     for (auto& [key, v] : j.items()) {
         if (v.is_string())
             values[key] = v.get<std::string>();

@@ -16,7 +16,7 @@
 
 namespace sdk {
 
-// How long a simulated answer takes. Frames count pump ticks; seconds are real (unscaled) time.
+// How long a simulated answer takes. Frames count pump ticks; seconds are of the loop's clock (Now).
 struct Timing {
     enum class Kind { Immediate, Frames, Seconds, Never };
     Kind kind = Kind::Immediate;
@@ -31,7 +31,9 @@ struct Timing {
     bool operator==(const Timing&) const = default;
 };
 
-// The services' clock: real seconds since the loop started (it stands still between frames).
+// The services' clock: the loop's unscaled seconds since it started (it stands still between frames). A
+// headless run steps it by the fixed frame time, so its latencies repeat at any speed; the window's loop is
+// paced to the machine's time.
 double Now();
 
 // Whether the simulated device reaches the network. Settings decide it unless a probe is installed

@@ -19,11 +19,13 @@ void AddErrors(int* errors, const AssetFile& file) {
 
 // The root object of a file, or nothing (an error) when the text is not a JSON object.
 std::optional<Json> ParseRoot(AssetFile& file, const std::string& text) {
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        file.Error("", "not valid JSON; using an empty asset");
+    std::string error;
+    std::optional<Json> parsed = ParseJson(text, error);
+    if (!parsed) {
+        file.Error("", "not valid JSON: " + error + "; using an empty asset");
         return std::nullopt;
     }
+    Json& j = *parsed;
     if (!j.is_object()) {
         file.Error("", "expected an object at the top, found " + Excerpt(j) + "; using an empty asset");
         return std::nullopt;

@@ -113,6 +113,18 @@ TEST_F(StorageTest, SaveAtShutdownFlushesPrefs) {
     EXPECT_EQ(Prefs::GetInt("countWinToShow"), 4);
 }
 
+TEST_F(StorageTest, AFailedPrefsSaveNamesTheFileAndKeepsTheValues) {
+    LogCapture log;
+    // Its temporary file cannot be made while a folder holds its name.
+    fs::create_directories(Prefs::FilePath() + ".tmp");
+    Prefs::SetInt("countWinToShow", 4);
+    EXPECT_FALSE(Prefs::Save());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "[Prefs] save failed: " + Prefs::FilePath() + ": "));
+    EXPECT_EQ(Prefs::GetInt("countWinToShow"), 4);
+    fs::remove(Prefs::FilePath() + ".tmp");
+    EXPECT_TRUE(Prefs::Save()) << "still to be written";
+}
+
 TEST(PathsTest, NamesAndResourcePathsNeverLeaveTheirRoot) {
     struct Case {
         const char* path;

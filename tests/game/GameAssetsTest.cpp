@@ -78,6 +78,8 @@ TEST_F(GameAssetsTest, ABrokenAssetNamesTheFileAndTheFieldAndKeepsWhatIsSound) {
         // A catalogue left with no skin or no weapon holds the built-in one.
         {"not JSON", Skins, "skins", "{\"list\": [", "[Assets] catalogues/skins.json: not valid JSON", 1},
         {"no list", Skins, "skins", R"({"items": []})", "[Assets] catalogues/skins.json: list: missing", 1},
+        {"a parse error, placed", Skins, "skins", "{\n  \"list\": [,]\n}",
+         "[Assets] catalogues/skins.json: not valid JSON: parse error at line 2, column 12", 1},
         {"an empty skin list", Skins, "skins", R"({"list": []})",
          "[Assets] catalogues/skins.json: list: no skin; the built-in skin Soldier is used", 1},
         {"no sound weapon", Weapons, "weapons", R"({"list":[{"weaponType":"None"}]})",

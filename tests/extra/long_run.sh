@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A shorter long run for CI: several seeds of the scripted player on the test build's program, each for
-# a quarter of an hour of game time over every shipped map, failing on a level that never ends. The full
+# twenty minutes of game time over every shipped map, failing on a level that never ends. The full
 # run, with the memory check, is scripts/long-run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -9,5 +9,5 @@ shooter="${SHOOTER_TEST_BUILD:-$root/build/test}/app/shooter"
 jobs="${SHOOTER_JOBS:-4}"
 [ "$jobs" -gt 4 ] && jobs=4
 # Levels take a minute or two; one going on for 6 minutes of game time is stuck.
-exec "$root/scripts/long-run" --shooter "$shooter" --seeds 8 --frames 54000 --memory-frames 0 --jobs "$jobs" \
+exec "$root/scripts/long-run" --shooter "$shooter" --seeds 12 --frames 72000 --memory-frames 0 --jobs "$jobs" \
   --stall 360

@@ -77,4 +77,13 @@ grep -q 'config/sdk.json: not valid JSON: parse error at line 2, column 1' "$dir
   fail "the broken sdk.json is not named with its place: $(cat "$dir/err")"
 grep -q 'built-in default level' "$dir/out" "$dir/err" || fail "the empty level list was not replaced"
 grep -q -- '--> Complete' "$dir/out" || fail "the built-in level was never won: $(grep StateChanged "$dir/out" | tail -5)"
+# A seed repeats whatever the speed: drawing every frame for a screenshot slows the run, yet its log is
+# the same line for line but for the dates of the start and the drawing's own lines.
+same() { grep -v 'Frontend\]\|screenshot\|in [0-9]*ms$\|^/' "$1" | sed -E 's#[0-9]{2}/[0-9]{2}/[0-9]{4} [0-9:]{8}#DATE#g'; }
+# (The GL driver keeps a few one-time allocations to the end, as in the front end's smoke check.)
+"$shooter" --headless --autoplay --frames 4000 --seed 4 --data-dir "$dir/fast" >"$dir/fast.log" 2>&1
+ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" "$shooter" --headless --autoplay --frames 4000 --seed 4 \
+  --data-dir "$dir/slow" --screenshot "$dir/shot.png" >"$dir/slow.log" 2>&1
+diff <(same "$dir/fast.log") <(same "$dir/slow.log") >"$dir/diff" ||
+  fail "the same seed ran differently with a screenshot: $(head -20 "$dir/diff")"
 echo "cli_test: ok"

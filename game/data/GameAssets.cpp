@@ -109,6 +109,12 @@ struct RealDomain {
     bool above;  // strictly above least
 };
 constexpr IntDomain kIntDomains[] = {
+    {"_adShowFromLevel", &GameConfig::_adShowFromLevel, 0},
+    {"adShowInterFTUE", &GameConfig::adShowInterFTUE, 0},
+    {"_reviceCountDown", &GameConfig::_reviceCountDown, 0},
+    {"_reviceCountMax", &GameConfig::_reviceCountMax, 0},
+    {"_reviceNoThankCountDown", &GameConfig::_reviceNoThankCountDown, 0},
+    {"_reviceFree", &GameConfig::_reviceFree, 0},
     {"_levelToShowInterAdsGameEnd", &GameConfig::_levelToShowInterAdsGameEnd, 0},
     {"playAtFirstTime", &GameConfig::playAtFirstTime, 0},
     {"_endlessWaveCheckpoint", &GameConfig::_endlessWaveCheckpoint, 1},
@@ -139,6 +145,9 @@ constexpr IntDomain kIntDomains[] = {
     {"_hpPerSecondEnemy", &GameConfig::_hpPerSecondEnemy, 0},
 };
 constexpr RealDomain kRealDomains[] = {
+    {"_timePlayToShowAd", &GameConfig::_timePlayToShowAd, 0, false},
+    {"_timeToWaitOpenAd", &GameConfig::_timeToWaitOpenAd, 0, false},
+    {"_timePlayToShowOpenAd", &GameConfig::_timePlayToShowOpenAd, 0, false},
     {"timeToWaitOpenInter", &GameConfig::timeToWaitOpenInter, 0, false},
     {"_timeCappingToShowInterIngame", &GameConfig::_timeCappingToShowInterIngame, 0, false},
     {"_timeToShowInterAdsInGame", &GameConfig::_timeToShowInterAdsInGame, 0, false},
@@ -304,6 +313,18 @@ std::shared_ptr<WeaponsAsset> ReadWeaponsAsset(const std::string& name, const st
                 file.Error(where + (w.magazine <= 0 ? ".magazine" : ".cartridge"),
                            "a weapon needs a magazine of at least 1 and no negative cartridge; left out");
                 return false;
+            }
+            // Numbers a weapon is still sound without: the record's default stands in.
+            const WeaponData plain;
+            if (!(w.reloadTime >= 0) || !std::isfinite(w.reloadTime)) {
+                file.Error(where + ".reloadTime", Excerpt(Json(w.reloadTime)) + " is below 0.0; using the default " +
+                                                      Excerpt(Json(plain.reloadTime)));
+                w.reloadTime = plain.reloadTime;
+            }
+            if (!(w.dropRate >= 0 && w.dropRate <= 1)) {
+                file.Error(where + ".dropRate", Excerpt(Json(w.dropRate)) + " is not a share from 0 to 1; using the default " +
+                                                    Excerpt(Json(plain.dropRate)));
+                w.dropRate = plain.dropRate;
             }
             const MessageAttack& m = w.messageAttack;
             if (!(m.totalAnimTime > 0) || !(m.fireSpeed > 0) || m.damage < 0) {

@@ -105,6 +105,9 @@ TEST_F(GameAssetsTest, ABrokenAssetNamesTheFileAndTheFieldAndKeepsWhatIsSound) {
          R"({"list":[{"weaponType":"Pistol","magazine":0,"messageAttack":{"totalAnimTime":1,"fireSpeed":1}},
                      {"weaponType":"Rifle","magazine":30,"messageAttack":{"totalAnimTime":1,"fireSpeed":1}}]})",
          "catalogues/weapons.json: list[0].magazine", 1},
+        {"a drop share above 1, kept with the default", Weapons, "weapons",
+         R"({"list":[{"weaponType":"Rifle","magazine":30,"dropRate":4,"messageAttack":{"totalAnimTime":1,"fireSpeed":1}}]})",
+         "catalogues/weapons.json: list[0].dropRate: 4.0 is not a share from 0 to 1; using the default 0.0", 1},
         {"a nested field", Weapons, "weapons",
          R"({"list":[{"weaponType":"Rifle","magazine":30,"messageAttack":{"totalAnimTime":1,"fireSpeed":1,"damage":1.5}}]})",
          "catalogues/weapons.json: list[0].messageAttack.damage: expected a whole number", 1},
@@ -156,15 +159,16 @@ TEST_F(GameAssetsTest, ConfigurationNumbersOutsideTheirDomainTakeTheirDefaults) 
     auto config = assets::ReadConfigAsset(GameAssets::kConfigFile,
                                           R"({"_healthBase":-100,"_stagePerGroup":0,"_timeForKillStreak":0,
                                               "_coinRatePerKill":-0.5,"_maxLevelUpgrade":1,"_damageBase":0,
-                                              "_speedBase":0.25})",
+                                              "_speedBase":0.25,"_reviceCountMax":-1})",
                                           &errors);
-    EXPECT_EQ(errors, 4);
+    EXPECT_EQ(errors, 5);
     const GameConfig& c = config->gameConfig;
     const GameConfig shipped;
     EXPECT_EQ(c._healthBase, shipped._healthBase);
     EXPECT_EQ(c._stagePerGroup, shipped._stagePerGroup);
     EXPECT_EQ(c._timeForKillStreak, shipped._timeForKillStreak);
     EXPECT_EQ(c._coinRatePerKill, shipped._coinRatePerKill);
+    EXPECT_EQ(c._reviceCountMax, shipped._reviceCountMax);
     // Values on the edge of their domain are kept.
     EXPECT_EQ(c._maxLevelUpgrade, 1);
     EXPECT_EQ(c._damageBase, 0);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "engine/device/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/input/Joystick.h"
@@ -182,7 +184,9 @@ void AutoPlayer::Fight() {
     if (!rolled_) {
         careless_ = std::uniform_real_distribution<float>(0, 1)(rng_) < carelessChance;
         rolled_ = true;
-        Log::Info(std::string("[AutoPlayer] plays this level ") + (careless_ ? "carelessly" : "carefully"));
+        // With the run's clock (ads and pauses included), so that a long run's log shows how long each took.
+        Log::Info(fmt::format("[AutoPlayer] plays this level {} (at {:.0f} s)", careless_ ? "carelessly" : "carefully",
+                              Time::unscaledTime()));
     }
     if (!careless_ && player->bulletCartridge <= 0 && player->bulletMagazineLeft > 0 && !player->IsReloading)
         if (auto* screen = Object::FindObjectOfType<UIInGame>()) Press(screen->reloadBulletButton.get());
@@ -220,12 +224,14 @@ void AutoPlayer::Fight() {
         return;
     }
     // Careful: out of a monster's strike, backing off still facing it (the stick works while firing). With
-    // nothing to fire and nothing to pick up, backing off would last for ever: it goes in.
+    // nothing to fire and nothing to pick up, backing off would last for ever: it goes in. One behind a wall
+    // is near only as the crow flies: backing off from it would hold the player at the wall for good, so it
+    // is gone round to until it is seen.
     if (OutOfAmmo(*player)) {
         Walk(joystick, 1.0f);
         return;
     }
-    if (gap < kKeepAway) {
+    if (seen && gap < kKeepAway) {
         Walk(joystick, -1.0f);
         return;
     }

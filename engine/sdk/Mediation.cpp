@@ -110,6 +110,7 @@ void SimMediationSdk::shouldTrackNetworkState(bool track) {
 void SimMediationSdk::onApplicationPause(bool paused) {
     calls_.add("onApplicationPause", {paused ? "true" : "false"});
     pauses_.push_back(paused);
+    KeepWindow(pauses_);
 }
 
 void SimMediationSdk::setConsent(bool consent) {
@@ -120,6 +121,7 @@ void SimMediationSdk::setConsent(bool consent) {
 void SimMediationSdk::setMetaData(const std::string& key, const std::string& value) {
     calls_.add("setMetaData", {key, value});
     meta_.emplace_back(key, value);
+    KeepWindow(meta_);
 }
 
 std::string SimMediationSdk::advertiserId() {
@@ -226,6 +228,7 @@ void SimMediationSdk::Show(MedAdUnit u, const std::string& placement) {
             }
     k.state = MedAdState::Showing;
     k.placements.push_back(placement);
+    KeepWindow(k.placements);
     k.showOwner = nextOwner_++;
     uint64_t owner = k.showOwner;
     events_.push(s.stepTiming, [this, u, owner, steps, failure = show.failure, placement] {

@@ -15,6 +15,7 @@ namespace detail {
 void ResetServices() {
     const SdkSettings& s = SdkSettings::Current();
     SetOnline(s.online);
+    SetRecordWindow(kDefaultRecordWindow);
     ClearMain();
     SimAnalyticsService::Instance().reset(s.analytics, s.remoteConfig);
     SimMediationSdk::Instance().reset(s.mediation);

@@ -516,14 +516,10 @@ SdkSettings& CurrentSettings() {
 const SdkSettings& SdkSettings::Current() { return CurrentSettings(); }
 
 std::string SdkSettings::Parse(const std::string& text, SdkSettings& out) {
-    Json j;
-    try {
-        j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        auto close = what.find("] ");
-        return "not valid JSON: " + (close == std::string::npos ? what : what.substr(close + 2));
-    }
+    std::string error;
+    std::optional<Json> parsed = ParseJson(text, error);
+    if (!parsed) return "not valid JSON: " + error;
+    const Json& j = *parsed;
     SdkSettings s;
     try {
         Reader r(j, "");
@@ -553,10 +549,13 @@ std::string SdkSettings::Parse(const std::string& text, SdkSettings& out) {
 }
 
 std::string SdkSettings::LoadFile(const std::string& path) {
-    auto text = Files::ReadAll(path);
+    std::error_code ec;
+    auto text = std::filesystem::is_directory(path, ec) ? std::nullopt : Files::ReadAll(path);
     std::string error;
     SdkSettings s;
-    if (!text)
+    if (std::filesystem::is_directory(path, ec))
+        error = "is a directory, not a settings file";
+    else if (!text)
         error = "cannot read it: " + Files::LastError();
     else
         error = Parse(*text, s);

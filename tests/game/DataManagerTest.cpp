@@ -79,6 +79,45 @@ TEST_F(DataManagerTest, AFileWithoutAUserKeepsTheFreshRecordAndStillMergesItsSta
     EXPECT_TRUE(log.Contains("LoadData in "));
 }
 
+// Numbers that read well but lie outside what they can be (a flipped byte, an edited file) are brought
+// back to the nearest sound value as the record loads, one line each; sound numbers are left alone.
+TEST_F(DataManagerTest, ALoadedRecordIsRepairedIntoItsDomainFieldByField) {
+    GameData damaged;
+    UserData& u = *damaged.user;
+    u.level = -16777212;
+    u._totalPlay = -72000000000000000LL;
+    u._totalSoftCurrency = -5;
+    u._session = 7;
+    u.hpLevel = 4;
+    u._winPoint = -3;
+    u._levelPoint = std::numeric_limits<float>::quiet_NaN();
+    u.timeOnQuitSpinner = *DateTime::FromParts(9000, 1, 1);
+    auto skin = std::make_shared<SaveData>();
+    skin->id = "Ranger";
+    skin->isUnlocked = true;
+    skin->unlockPay = -3;
+    damaged.skins.push_back(skin);
+    ASSERT_TRUE(FileData::Save(DataManager::kSaveFile, damaged));
+
+    StartRun();
+    const UserData& got = *DataManager::UserData();
+    EXPECT_EQ(got.level, 0);
+    EXPECT_EQ(got.totalPlay(), 0);
+    EXPECT_EQ(got.totalSoftCurrency(), 0);
+    EXPECT_FLOAT_EQ(got._winPoint, 0.1f);
+    EXPECT_EQ(got.levelPoint(), 0);
+    EXPECT_LE(got.timeOnQuitSpinner.ticks, DateTime::Now().ticks);
+    EXPECT_EQ(got.session(), 8) << "sound values stay as saved";
+    EXPECT_EQ(got.hpLevel, 4);
+    EXPECT_EQ(DataManager::SkinsAsset()->GetById("Ranger")->unlockPay, 0);
+    EXPECT_TRUE(DataManager::SkinsAsset()->GetById("Ranger")->isUnlocked);
+    for (const char* field : {"level is -16777212", "_totalPlay is -72000000000000000", "_totalSoftCurrency is -5",
+                              "_winPoint is -3", "_levelPoint is nan", "timeOnQuitSpinner is 01/01/9000",
+                              "skins[0].unlockPay is -3"})
+        EXPECT_EQ(log.Count(field), 1) << field;
+    EXPECT_EQ(log.Count("outside its domain"), 7);
+}
+
 TEST_F(DataManagerTest, ADamagedFileIsKeptAsideAndAFreshRecordMade) {
     StartRun();
     DataManager::UserData()->SetTotalSoftCurrency(999);

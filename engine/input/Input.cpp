@@ -31,6 +31,11 @@ struct InputState {
 
 void BeginFrame();
 
+std::function<bool()>& CoverProbe() {
+    static std::function<bool()> probe;
+    return probe;
+}
+
 InputState& S() {
     static InputState s;
     static bool hooked = [] {
@@ -79,7 +84,14 @@ void BeginFrame() {
     for (KeyCode k : release) Release(s, k);
     auto queue = std::move(s.queue);
     s.queue.clear();
+    const bool covered = Input::screenCovered();
     for (auto& e : queue) {
+        if (covered) {
+            // The view above takes every touch; only what was already down is let up.
+            const bool release = e.kind == Kind::KeyUp || e.kind == Kind::KeyUpNextFrame ||
+                                 (e.kind == Kind::PointerUp && s.pressed.count(e.pointer));
+            if (!release) continue;
+        }
         switch (e.kind) {
             case Kind::KeyDown: Press(s, e.key); break;
             case Kind::KeyUp: Release(s, e.key); break;
@@ -156,6 +168,13 @@ bool Input::GetMouseButton(int button) { return GetKey(MouseKey(button)); }
 bool Input::GetMouseButtonUp(int button) { return GetKeyUp(MouseKey(button)); }
 Vector3 Input::mousePosition() { return Vector3(S().mouse.x, S().mouse.y, 0); }
 int Input::touchCount() { return static_cast<int>(S().pressed.size()); }
+
+void Input::SetScreenCover(std::function<bool()> covered) { CoverProbe() = std::move(covered); }
+
+bool Input::screenCovered() {
+    const std::function<bool()>& probe = CoverProbe();
+    return probe && probe();
+}
 
 void Input::InjectKeyDown(KeyCode key) { S().queue.push_back({Kind::KeyDown, key, {}, 0}); }
 void Input::InjectKeyUp(KeyCode key) { S().queue.push_back({Kind::KeyUp, key, {}, 0}); }

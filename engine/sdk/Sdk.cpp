@@ -1,5 +1,7 @@
 #include "engine/sdk/Sdk.h"
 
+#include "engine/input/Input.h"
+
 namespace sdk {
 
 void PumpAll() {
@@ -29,6 +31,10 @@ void EnsurePump() {
     registered = true;
     Engine::AddHook(FramePhase::BeginFrame, "sdk", [] { PumpAll(); });
     Engine::AddResetHandler("sdk", [] { ResetServices(); });
+    // As on a phone, a full-screen ad takes every touch until it has gone.
+    Input::SetScreenCover([] {
+        return SimMediationSdk::Instance().fullScreenShowing() || SimMobileAdsSdk::Instance().fullScreenShowing();
+    });
     // The worker thread must not outlive the objects its continuations reach.
     Engine::AddShutdownHandler("sdk", [] { SimAnalyticsService::Instance().setWorkerMode(WorkerMode::Inline); });
 }

@@ -116,8 +116,8 @@ void UIToast::ShowInternal(const std::string& mes, ToastType type, float seconds
     }
 
     const std::string text = Trim(mes);
-    // Compared with the text the toast is heading for: a cross-fade still under way shows the old one.
-    if (Status == UIAnimStatus::IsShow && message && text_ == text) {
+    // Also compared with the text the toast is heading for: a cross-fade under way still shows the old one.
+    if (Status == UIAnimStatus::IsShow && message && message->text() == text && text_ == text) {
         Log::Warning("Sample mes... return");
         if (GameObject* d = deActive.get()) d->SetActive(toastType == ToastType::Loading);
         return;

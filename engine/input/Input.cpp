@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 #include "engine/ui/EventSystem.h"
 
 namespace {
@@ -30,11 +31,6 @@ struct InputState {
 };
 
 void BeginFrame();
-
-std::function<bool()>& CoverProbe() {
-    static std::function<bool()> probe;
-    return probe;
-}
 
 InputState& S() {
     static InputState s;
@@ -84,7 +80,7 @@ void BeginFrame() {
     for (KeyCode k : release) Release(s, k);
     auto queue = std::move(s.queue);
     s.queue.clear();
-    const bool covered = Input::screenCovered();
+    const bool covered = Application::screenCovered();
     for (auto& e : queue) {
         if (covered) {
             // The view above takes every touch; only what was already down is let up.
@@ -168,13 +164,6 @@ bool Input::GetMouseButton(int button) { return GetKey(MouseKey(button)); }
 bool Input::GetMouseButtonUp(int button) { return GetKeyUp(MouseKey(button)); }
 Vector3 Input::mousePosition() { return Vector3(S().mouse.x, S().mouse.y, 0); }
 int Input::touchCount() { return static_cast<int>(S().pressed.size()); }
-
-void Input::SetScreenCover(std::function<bool()> covered) { CoverProbe() = std::move(covered); }
-
-bool Input::screenCovered() {
-    const std::function<bool()>& probe = CoverProbe();
-    return probe && probe();
-}
 
 void Input::InjectKeyDown(KeyCode key) { S().queue.push_back({Kind::KeyDown, key, {}, 0}); }
 void Input::InjectKeyUp(KeyCode key) { S().queue.push_back({Kind::KeyUp, key, {}, 0}); }

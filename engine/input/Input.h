@@ -4,8 +4,8 @@
 //
 // Everything injected is queued and applied at the start of the next frame (the BeginFrame phase), in
 // order: a key injected down reads GetKeyDown for exactly that frame; pointer events are then delivered to
-// the widgets through the EventSystem, so a tap injected between frames clicks during the next one.
-#include <functional>
+// the widgets through the EventSystem, so a tap injected between frames clicks during the next one. While
+// a full-screen view covers the app (Application::screenCovered), nothing but releases gets through.
 #include <string>
 
 #include "engine/math/Math.h"
@@ -54,12 +54,6 @@ public:
     static void InjectTap(Vector2 screen, int pointerId = 0);
     // Moves the mouse without pressing.
     static void InjectMousePosition(Vector2 screen);
-
-    // ---- a full-screen view above the game (a service's ad)
-    // While the probe says the screen is covered, no touch or key press reaches the game; releases of
-    // what was already down still pass, so nothing stays held. Survives an engine reset; null for none.
-    static void SetScreenCover(std::function<bool()> covered);
-    static bool screenCovered();
 
     // The key for a typed character: letters (either case), digits, '=', '-', space; None otherwise.
     static KeyCode KeyFromChar(char c);

@@ -1,6 +1,6 @@
 #include "engine/sdk/Sdk.h"
 
-#include "engine/input/Input.h"
+#include "engine/core/Time.h"
 
 namespace sdk {
 
@@ -32,7 +32,7 @@ void EnsurePump() {
     Engine::AddHook(FramePhase::BeginFrame, "sdk", [] { PumpAll(); });
     Engine::AddResetHandler("sdk", [] { ResetServices(); });
     // As on a phone, a full-screen ad takes every touch until it has gone.
-    Input::SetScreenCover([] {
+    Application::SetScreenCover([] {
         return SimMediationSdk::Instance().fullScreenShowing() || SimMobileAdsSdk::Instance().fullScreenShowing();
     });
     // The worker thread must not outlive the objects its continuations reach.

@@ -5,10 +5,10 @@
 #include <fmt/format.h>
 
 #include "ads/AdsManager.h"
+#include "engine/tween/Tweens.h"
 #include "framework/EventDispatcher.h"
 #include "game/data/CoinManager.h"
 #include "game/data/DataManager.h"
-#include "engine/tween/Tweens.h"
 
 namespace {
 void SetActive(const Handle<GameObject>& go, bool on) {

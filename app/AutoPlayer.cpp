@@ -73,7 +73,27 @@ bool InSight(const Vector3& from, const Vector3& to) {
 }
 }  // namespace
 
+bool AutoPlayer::CheckStall() {
+    if (stalled_) return true;
+    const GameState now = GameStateManager::CurrentState();
+    const float clock = Time::unscaledTime();
+    if (now != watched_) {
+        // With the time of play, so a run's log shows how long each state lasted.
+        Log::Info(fmt::format("[AutoPlayer] sees {0} at {1:.1f} s", EnumToString(now), clock));
+        watched_ = now;
+        watchedSince_ = clock;
+        return false;
+    }
+    if (clock - watchedSince_ < kStallSeconds) return false;
+    stalled_ = true;
+    Log::Error(fmt::format("[AutoPlayer] stalled: the state has been {0} for {1:.0f} s of play; the run ends",
+                           EnumToString(now), clock - watchedSince_));
+    Application::Quit(kExitStalled);
+    return true;
+}
+
 void AutoPlayer::Update() {
+    if (CheckStall()) return;
     if (VisitStartup() || VisitPopups()) return;
     const GameState now = GameStateManager::CurrentState();
     if (now != state_) {

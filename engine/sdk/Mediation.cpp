@@ -138,6 +138,10 @@ bool SimMediationSdk::isInterstitialReady() { return interstitial_.state == MedA
 void SimMediationSdk::showRewardedVideo(const std::string& placement) { Show(MedAdUnit::RewardedVideo, placement); }
 void SimMediationSdk::showInterstitial(const std::string& placement) { Show(MedAdUnit::Interstitial, placement); }
 
+bool SimMediationSdk::fullScreenShowing() const {
+    return rewarded_.state == MedAdState::Showing || interstitial_.state == MedAdState::Showing;
+}
+
 MedAdState SimMediationSdk::state(MedAdUnit kind) const {
     if (kind == MedAdUnit::Banner)
         return bannerState_ == BannerState::Loaded ? MedAdState::Ready

@@ -128,6 +128,12 @@ std::vector<std::shared_ptr<SimAppOpenAd>> SimMobileAdsSdk::ads() const {
     return out;
 }
 
+bool SimMobileAdsSdk::fullScreenShowing() const {
+    for (const std::weak_ptr<SimAppOpenAd>& weak : ads_)
+        if (auto ad = weak.lock(); ad && ad->state_ == SimAppOpenAd::State::Showing) return true;
+    return false;
+}
+
 void SimMobileAdsSdk::Show(SimAppOpenAd* raw) {
     calls_.add("show", {std::to_string(raw->id_)});
     if (raw->state_ == SimAppOpenAd::State::Destroyed) return;

@@ -526,8 +526,17 @@ std::string SdkSettings::Parse(const std::string& text, SdkSettings& out) {
         r.allow({"network", "analytics", "remote_config", "mediation", "mobile_ads", "attribution", "store"});
         if (r.has("network")) {
             Reader n = r.object("network");
-            n.allow({"online"});
+            n.allow({"online", "drops"});
             s.online = n.boolean("online", s.online);
+            if (n.has("drops")) {
+                const Json& list = n.at("drops");
+                if (!list.is_array()) throw SettingsError(n.At("drops") + ": expected a list");
+                for (size_t i = 0; i < list.size(); ++i) {
+                    Reader d(list[i], n.At("drops") + "[" + std::to_string(i) + "]");
+                    d.allow({"at_seconds", "for_seconds"});
+                    s.networkDrops.push_back({d.number("at_seconds", 0, 0), d.number("for_seconds", 0, 0)});
+                }
+            }
         }
         if (r.has("analytics")) ReadAnalytics(r.object("analytics"), s.analytics);
         if (r.has("remote_config")) ReadRemote(r.object("remote_config"), s.remoteConfig);

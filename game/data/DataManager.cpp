@@ -219,7 +219,10 @@ std::string DataManager::SaveReporting(bool saveCloud) {
     std::string failure;
     if (!FileData::Save(kSaveFile, *gameData_, [&](const std::string& why) { failure = why; }) && failure.empty())
         failure = "unknown error";
-    Log::Info("SaveData in " + MillisecondsSince(start));
+    if (failure.empty())
+        Log::Info("SaveData in " + MillisecondsSince(start));
+    else
+        Log::Error("[DataManager] SaveData failed after " + MillisecondsSince(start) + ": " + failure);
     if (saveCloud) Log::Info("Save cloud is not implement!");
     return failure;
 }

@@ -53,7 +53,8 @@ mkdir -p "$dir/blocked/GameData.gd.tmp"
 "$shooter" --headless --frames 5 --seed 1 --data-dir "$dir/blocked" >"$dir/out" 2>"$dir/err"
 status=$?
 [ $status -eq 3 ] || fail "a failed save at quit exited with $status: $(cat "$dir/out" "$dir/err")"
-grep -q '^SaveData in ' "$dir/out" || fail "the save's timing line is missing: $(cat "$dir/out")"
+grep -q 'SaveData failed after ' "$dir/err" || fail "the failed save is not logged as failed: $(cat "$dir/out" "$dir/err")"
+if grep -q '^SaveData in ' "$dir/out"; then fail "the failed save is logged as done: $(cat "$dir/out")"; fi
 grep -q 'Save Error: GameData' "$dir/err" || fail "the save error is not logged: $(cat "$dir/err")"
 tail -n 1 "$dir/err" | grep -q '^shooter: the save file could not be written at quit: ' ||
   fail "stderr does not end with the reason: $(cat "$dir/err")"

@@ -1,5 +1,10 @@
 // The data manager: first and later starts, a damaged or partial save file, the saves at pause and quit,
 // and the static front without its scene object.
+#include <cerrno>
+#include <filesystem>
+#include <iterator>
+
+#include "engine/storage/Files.h"
 #include "framework/FileData.h"
 #include "tests/game/GameTest.h"
 
@@ -165,6 +170,36 @@ TEST_F(DataManagerTest, SavesWhenPausedAndWhenQuittingUnlessSwitchedOff) {
     EXPECT_TRUE(log.Contains("Save cloud is not implement!"));
     EXPECT_TRUE(log.Contains("ConvertData in "));
     EXPECT_TRUE(log.Contains("SaveData in "));
+}
+
+TEST_F(DataManagerTest, AFailedSaveSaysSoKeepsTheOldFileAndLeaksNoDescriptor) {
+    StartRun();
+    DataManager::UserData()->SetSession(3);
+    DataManager::Save(false);
+    ASSERT_TRUE(Files::Exists(SavePath()));
+    auto openFiles = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator{});
+    };
+    const auto before = openFiles();
+    Files::SetSyncForTests([](int) {
+        errno = EIO;
+        return -1;
+    });
+    DataManager::UserData()->SetSession(9);
+    log.Clear();
+    DataManager::Save(false);
+    Files::SetSyncForTests(nullptr);
+    EXPECT_FALSE(log.Contains("SaveData in ")) << "no success is claimed";
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "SaveData failed"));
+    EXPECT_EQ(openFiles(), before) << "the failed write closed its file";
+    EXPECT_FALSE(Files::Exists(SavePath() + ".tmp"));
+    auto saved = FileData::Load<GameData>(DataManager::kSaveFile);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->user->session(), 3);
+
+    DataManager::Save(false);
+    EXPECT_TRUE(log.Contains("SaveData in "));
+    EXPECT_EQ(FileData::Load<GameData>(DataManager::kSaveFile)->user->session(), 9);
 }
 
 TEST_F(DataManagerTest, QuittingWithSaveOnQuitOffWritesNothing) {

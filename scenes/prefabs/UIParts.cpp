@@ -1,5 +1,7 @@
 #include "scenes/prefabs/UIParts.h"
 
+#include "scenes/prefabs/Style.h"
+
 namespace prefabs::ui {
 RectTransform* Rect(GameObject* go) { return static_cast<RectTransform*>(go->transform()); }
 
@@ -24,6 +26,7 @@ Text* Label(const std::string& name, Transform* parent, Vector2 pos, const std::
     t->SetText(text);
     t->SetFontSize(size);
     t->alignment = TextAnchor::MiddleCenter;
+    t->color = style::kText;
     t->raycastTarget = !caption;
     return t;
 }
@@ -46,8 +49,11 @@ Image* FillBar(const std::string& name, Transform* parent, Vector2 pos, Vector2 
 
 Button* MakeButton(const std::string& name, Transform* parent, Vector2 pos, const std::string& text, Vector2 size) {
     GameObject* go = Widget(name, parent, pos, size);
-    go->AddComponent<Image>()->sprite = "btn_" + name;
-    Label("Label", go->transform(), {0, 0}, text, 44, true);
+    const style::Role role = style::RoleOf(name);
+    auto* face = go->AddComponent<Image>();
+    face->sprite = style::kButtonShape;
+    face->color = style::ButtonColor(role);
+    Label("Label", go->transform(), {0, 0}, text, style::kBodySize, true)->color = style::TextOn(role);
     return go->AddComponent<Button>();
 }
 
@@ -71,5 +77,14 @@ void Background(GameObject* panel, Color color) {
     GameObject* bg = GameObject::CreateUI("Background", panel->transform());
     Stretch(bg);
     bg->AddComponent<Image>()->color = color;
+}
+
+void PopupBackdrop(GameObject* panel) { Background(panel, style::kBackdrop); }
+
+Image* Card(const std::string& name, Transform* parent, Vector2 pos, Vector2 size) {
+    Image* card = Picture(name, parent, pos, size, style::kPanel, style::kPanelShape);
+    // A card catches the taps that miss its buttons, so nothing beneath takes them.
+    card->raycastTarget = true;
+    return card;
 }
 }  // namespace prefabs::ui

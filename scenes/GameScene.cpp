@@ -25,6 +25,7 @@
 #include "gameplay/world/InputManager.h"
 #include "gameplay/world/ItemDropManager.h"
 #include "scenes/Scenes.h"
+#include "gameplay/hud/UIScore.h"
 #include "scenes/prefabs/BuffPrefabs.h"
 #include "scenes/prefabs/CameraRigPrefab.h"
 #include "scenes/prefabs/CardPrefabs.h"
@@ -44,6 +45,7 @@
 #include "scenes/prefabs/RewardPrefabs.h"
 #include "scenes/prefabs/SettingsPrefabs.h"
 #include "scenes/prefabs/ShopPrefabs.h"
+#include "scenes/prefabs/Style.h"
 #include "scenes/prefabs/UIParts.h"
 #include "services/FirebaseManager.h"
 #include "services/GameStatisticsManager.h"
@@ -131,16 +133,23 @@ void BuildToast(Transform* canvas) {
     GameObject* blocker = GameObject::CreateUI("Blocker", go->transform());
     Stretch(blocker);
     blocker->AddComponent<InputBlocker>();
-    GameObject* marker = Widget("StartPos", go->transform(), {0, 1100}, {900, 160});
-    GameObject* panel = Widget("Content", go->transform(), {0, 760}, {900, 160});
-    panel->AddComponent<Image>()->color = Color(0.1f, 0.1f, 0.1f, 0.85f);
+    // The toast rests low on the screen, over the banner's strip, where no screen keeps a button; it slides
+    // in from below the screen's edge.
+    GameObject* place = Widget("Place", go->transform(), {0, -832}, {900, 150});
+    GameObject* marker = Widget("StartPos", place->transform(), {0, -300}, {900, 150});
+    GameObject* panel = Widget("Content", place->transform(), {0, -300}, {900, 150});
+    auto* face = panel->AddComponent<Image>();
+    face->color = style::kPanel;
+    face->sprite = style::kPanelShape;
     toast->contentTransform = prefabs::ui::Rect(panel);
     toast->contentStartPos = prefabs::ui::Rect(marker);
     toast->contents = panel->AddComponent<CanvasGroup>();
-    toast->message = Label("Message", panel->transform(), {40, 0}, "", 40);
-    toast->iconImage = Widget("Icon", panel->transform(), {-380, 0}, {100, 100})->AddComponent<Image>();
-    GameObject* close = Widget("Close", panel->transform(), {400, 0}, {80, 80});
-    close->AddComponent<Image>();
+    toast->message = Label("Message", panel->transform(), {-10, 0}, "", style::kBodySize);
+    prefabs::ui::Rect(toast->message->gameObject())->sizeDelta = {600, 130};
+    toast->iconImage = Widget("Icon", panel->transform(), {-375, 0}, {100, 100})->AddComponent<Image>();
+    GameObject* close = Widget("Close", panel->transform(), {378, 0}, {style::kTouchTarget, style::kTouchTarget});
+    close->AddComponent<Image>()->color = Color(0, 0, 0, 0);
+    Picture("Cross", close->transform(), {0, 0}, {72, 72}, Color::white(), "ic_close");
     toast->closeButton = close->AddComponent<Button>();
     toast->deActive = blocker;
     toast->iconLoading = "ic_loading";
@@ -152,7 +161,8 @@ void BuildToast(Transform* canvas) {
 
 void BuildMessageBox(Transform* canvas) {
     GameObject* go = Panel("PopupMessage", canvas, NavigationType::Popup, true);
-    Background(go, Color(0, 0, 0, 0.6f));
+    PopupBackdrop(go);
+    Card("Card", go->transform(), {0, 60}, {920, 720});
     auto* box = go->AddComponent<PopupMessage>();
     box->title = Label("Title", go->transform(), {0, 300}, "", 64);
     box->message = Label("Message", go->transform(), {0, 100}, "", 44);
@@ -166,13 +176,14 @@ void BuildMessageBox(Transform* canvas) {
 
 void BuildLoadingScreen(Transform* canvas) {
     GameObject* go = Panel("UILoadGame", canvas, NavigationType::None, true);
-    Background(go, Color(0.08f, 0.09f, 0.12f, 1));
+    Background(go, style::kScreen);
     auto* screen = go->AddComponent<UILoadGame>();
+    Picture("BarBack", go->transform(), {0, -500}, {800, 40}, style::kBarBack);
     GameObject* bar = Widget("Bar", go->transform(), {0, -500}, {800, 40});
     auto* fill = bar->AddComponent<Image>();
     fill->type = Image::Type::Filled;
     fill->fillMethod = Image::FillMethod::Horizontal;
-    fill->color = Color(1.0f, 0.75f, 0.2f, 1);
+    fill->color = style::kGold;
     screen->imageTimer = fill;
     screen->percentLabel = Label("Percent", go->transform(), {0, -420}, "0", 40);
     screen->statusLabel = Label("Status", go->transform(), {0, -580}, "", 36);
@@ -182,7 +193,7 @@ void BuildLoadingScreen(Transform* canvas) {
 
 UIAnim* BuildSplashCover(Transform* canvas) {
     GameObject* go = Panel("SplashCover", canvas, NavigationType::None, true);
-    Background(go, Color(0.02f, 0.02f, 0.05f, 1));
+    Background(go, style::kScreen);
     Label("Title", go->transform(), {0, 200}, "SHOOTER", 96);
     auto* anim = go->GetComponent<UIAnim>();
     // Up from the first frame; the boot takes it down.
@@ -215,7 +226,8 @@ void BuildScreens(Screens& s, const AudioManagers& audio) {
     s.info = prefabs::CreateMissionPanel(c);
     s.inGame = prefabs::CreateInGameScreen(c);
     // The score belongs to the fight: it comes and goes with the in-game screen, never over the menus.
-    prefabs::CreateScoreWidgets(s.inGame->transform());
+    // Lowest of the screen's parts, so its pause popup dims it like the rest.
+    prefabs::CreateScoreWidgets(s.inGame->transform())->transform()->SetAsFirstSibling();
     GameObject* info = s.info->gameObject();
     GameObject* inGame = s.inGame->gameObject();
 
@@ -244,6 +256,7 @@ void BuildScreens(Screens& s, const AudioManagers& audio) {
     BuildLoadingScreen(c);
     BuildMessageBox(c);
     s.version = Label("Version", c, {380, -920}, "", 28);
+    s.version->color = style::kTextSecondary;
     s.splash = BuildSplashCover(c);
     // Asked during the boot, so over its cover.
     s.consent = prefabs::CreateConsentPopup(c, !Attended());

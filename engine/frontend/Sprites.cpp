@@ -46,6 +46,7 @@ const Entry kTable[] = {
     // Icons of the menus and the fight.
     {"ic_ads", Icon(kVideo, kLight, true)},
     {"ic_aim", Icon(kAim, kLight)},
+    {"ic_close", Icon(kClose, kLight)},
     {"ic_reload", Icon(kRefresh, kLight)},
     {"ic_notice", Icon(kNotice, Hex(0xFFC633))},
     {"ic_unlock", Icon(kLockOpen, Hex(0x4ADE80))},

@@ -8,6 +8,7 @@
 #include "ads/AdsManagerUI.h"
 #include "ads/AdsToast.h"
 #include "engine/ui/UI.h"
+#include "scenes/prefabs/Style.h"
 #include "scenes/prefabs/UIParts.h"
 #include "services/DebugMode.h"
 #include "services/FPSCounter.h"
@@ -68,8 +69,10 @@ void BuildBannerPlaceholder(Transform* canvas) {
     r->pivot = {0.5f, 0};
     r->sizeDelta = {0, 68};
     r->SetAnchoredPosition({0, 0});
+    // Lowest of the screens: a popup's backdrop dims it like the rest, and nothing of it shows inside one.
+    go->transform()->SetAsFirstSibling();
     auto* image = go->AddComponent<Image>();
-    image->color = Color(0.2f, 0.2f, 0.2f, 0.6f);
+    image->color = style::kPanel;
     image->raycastTarget = false;
     go->AddComponent<AspectRatioFitter>();
     go->AddComponent<AdsBannerObj>();

@@ -4,6 +4,7 @@
 
 #include "engine/sdk/Purchasing.h"
 #include "engine/ui/UI.h"
+#include "scenes/prefabs/Style.h"
 #include "scenes/prefabs/UIParts.h"
 #include "services/InAppButtonLogger.h"
 #include "services/InAppExtraItem.h"
@@ -50,7 +51,7 @@ void CreateProduct(Transform* parent, const Product& p, Vector2 pos) {
 
 PopupInApp* CreateInAppPopup(Transform* canvas, Button* opener) {
     GameObject* go = Panel("PopupInApp", canvas, NavigationType::Popup);
-    Background(go, Color(0.08f, 0.1f, 0.16f, 0.97f));
+    Background(go, style::kScreen);
     Transform* t = go->transform();
     Label("Heading", t, {0, 720}, "SHOP", 80, true);
     const Product products[] = {

@@ -1,10 +1,12 @@
 #include "scenes/prefabs/MainPrefabs.h"
 
 #include <array>
+#include <cctype>
 #include <string>
 
 #include "engine/storage/Resources.h"
 #include "engine/tween/Tweens.h"
+#include "scenes/prefabs/Style.h"
 #include "scenes/prefabs/UIParts.h"
 #include "gameplay/hud/UIInfo.h"
 #include "ui/StageProcessItem.h"
@@ -28,7 +30,9 @@ void BuildStageRow(GameObject* main) {
     row->SetActive(false);
     auto* stages = row->AddComponent<StageProcessManager>();
     stages->contentGo = row;
-    stages->stageName = Label("StageName", row->transform(), {0, 45}, "STAGE 1-1", 44, true);
+    // The name above the pips and their pictures, clear of both.
+    stages->stageName = Label("StageName", row->transform(), {0, 120}, "STAGE 1-1", style::kBodySize, true);
+    Rect(stages->stageName->gameObject())->sizeDelta = {600, 70};
     stages->sprThumMoney = "ic_stage_money";
     stages->sprThumBoss = "ic_stage_boss";
     for (int i = 0; i < kPips; ++i) {
@@ -39,6 +43,7 @@ void BuildStageRow(GameObject* main) {
         GameObject* bar = GameObject::CreateUI("Process", pipGo->transform());
         Stretch(bar);
         auto* barImage = bar->AddComponent<Image>();
+        barImage->sprite = style::kBadgeShape;
         barImage->raycastTarget = false;
         pip->process = barImage;
         pip->thumb = Picture("Thumb", pipGo->transform(), {0, 44}, {48, 48}, Color::white());
@@ -63,30 +68,40 @@ UIButtonUpgrade* BuildUpgrade(Transform* parent, ePowerUpType type, float x) {
     auto* up = go->AddComponent<UIButtonUpgrade>();
     up->powerUpType = type;
     up->btn = button;
-    Label("Name", go->transform(), {0, 90}, name == "Hp" ? "HEALTH" : name == "Armor" ? "ARMOUR" : name, 40, true);
-    up->currLevelTxt = Label("Level", go->transform(), {0, 10}, "LV.0", 44, true);
-    up->priceTxt = Label("Price", go->transform(), {0, -80}, "50", 44, true);
-    up->activeTextColor = Color(1, 0.9f, 0.3f, 1);
-    up->disabledTextColor = Color(0.6f, 0.6f, 0.6f, 1);
+    // Every card's caption in capitals, as the others.
+    std::string caption = name == "Hp" ? "HEALTH" : name == "Armor" ? "ARMOUR" : name;
+    for (char& c : caption) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    Text* title = Label("Name", go->transform(), {0, 90}, caption, 36, true);
+    Rect(title->gameObject())->sizeDelta = {kUpgradeSize.x - 20, 60};
+    up->currLevelTxt = Label("Level", go->transform(), {0, 10}, "LV.0", style::kBodySize, true);
+    Rect(up->currLevelTxt->gameObject())->sizeDelta = {kUpgradeSize.x - 20, 70};
+    up->priceTxt = Label("Price", go->transform(), {0, -80}, "50", style::kBodySize, true);
+    Rect(up->priceTxt->gameObject())->sizeDelta = {kUpgradeSize.x - 20, 70};
+    up->activeTextColor = style::kGold;
+    up->disabledTextColor = style::kTextSecondary;
     // The shortfall mark: a small badge in the corner that lets taps through.
-    up->noticeOb = Picture("Notice", go->transform(), {90, 115}, {44, 44}, Color(1, 0.2f, 0.2f, 1), "ic_ads")->gameObject();
+    up->noticeOb = Picture("Notice", go->transform(), {100, 130}, {44, 44}, Color::white(), "ic_ads")->gameObject();
     go->SetActive(true);
     return up;
 }
 
 void BuildRoleCell(GameObject& root) {
     static_cast<RectTransform*>(root.transform())->sizeDelta = kCellSize;
-    root.AddComponent<Image>()->sprite = "btn_RoleCell";
+    auto* face = root.AddComponent<Image>();
+    face->sprite = style::kButtonShape;
+    face->color = style::kInset;
     auto* cell = root.AddComponent<UIButtonRoleHuman>();
     cell->btn = root.AddComponent<Button>();
-    cell->iconImg = Picture("Icon", root.transform(), {-140, 0}, {110, 110}, Color::white());
-    cell->nameTxt = Label("Name", root.transform(), {60, 0}, "", 44, true);
+    cell->iconImg = Picture("Icon", root.transform(), {-110, 0}, {170, 110}, Color::white());
+    cell->nameTxt = Label("Name", root.transform(), {90, 0}, "", style::kBodySize, true);
+    Rect(cell->nameTxt->gameObject())->sizeDelta = {220, 120};
     Picture("Ad", root.transform(), {175, 50}, {44, 44}, Color::white(), "ic_ads");
 }
 
 UIRoleSelectScreen* BuildRoleSelect(Transform* canvas, UIInfo* missionPanel) {
     GameObject* go = Panel("UIRoleSelectScreen", canvas, NavigationType::Popup);
-    Background(go, Color(0, 0, 0, 0.5f));
+    PopupBackdrop(go);
+    Card("Card", go->transform(), {0, 80}, {1000, 1500});
     auto* role = go->AddComponent<UIRoleSelectScreen>();
     Label("Title", go->transform(), {0, 700}, "CHOOSE YOUR WEAPON", 64, true);
 
@@ -109,8 +124,12 @@ UIRoleSelectScreen* BuildRoleSelect(Transform* canvas, UIInfo* missionPanel) {
     Label("Ready", selected->transform(), {0, -130}, "READY!", 72, true);
     GameObject* shown = Widget("RoleSelected", selected->transform(), {0, -280}, kCellSize);
     auto* shownCell = shown->AddComponent<UIButtonRoleHuman>();
-    shownCell->iconImg = Picture("Icon", shown->transform(), {-140, 0}, {110, 110}, Color::white());
-    shownCell->nameTxt = Label("Name", shown->transform(), {60, 0}, "", 44, true);
+    shown->AddComponent<Image>()->color = style::kInset;
+    shown->GetComponent<Image>()->sprite = style::kButtonShape;
+    shown->GetComponent<Image>()->raycastTarget = false;
+    shownCell->iconImg = Picture("Icon", shown->transform(), {-110, 0}, {170, 110}, Color::white());
+    shownCell->nameTxt = Label("Name", shown->transform(), {90, 0}, "", style::kBodySize, true);
+    Rect(shownCell->nameTxt->gameObject())->sizeDelta = {220, 120};
     role->roleSelected = shownCell;
     role->animSelected = selected->GetComponent<UIAnim>();
     role->inforScreen = missionPanel;
@@ -134,7 +153,8 @@ UIMainScreen* CreateMainScreen(Transform* canvas, UIInfo* missionPanel) {
     for (size_t i = 0; i < types.size(); ++i)
         screen->upgradeButtons.emplace_back(BuildUpgrade(m, types[i], -390.0f + 260.0f * static_cast<float>(i)));
     screen->playBtn = MakeButton("Play", m, {0, -520}, "PLAY", {520, 180});
-    screen->skinBtn = MakeButton("Skin", m, {-380, -760}, "SKINS", {240, 140});
+    // Above the toast's place at the foot of the screen.
+    screen->skinBtn = MakeButton("Skin", m, {-380, -680}, "SKINS", {240, 140});
     screen->anim = main->GetComponent<UIAnim>();
     screen->roleSelectPopup = BuildRoleSelect(canvas, missionPanel);
     return screen;

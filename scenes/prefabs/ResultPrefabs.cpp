@@ -1,5 +1,6 @@
 #include "scenes/prefabs/ResultPrefabs.h"
 
+#include "scenes/prefabs/Style.h"
 #include "scenes/prefabs/UIParts.h"
 #include "ui/UIGameOver.h"
 
@@ -36,17 +37,17 @@ void MultiplierTrack(UIGameOver* screen, Transform* parent) {
 
 UIGameOver* CreateResultScreen(Transform* canvas) {
     GameObject* go = Panel("UIGameOver", canvas, NavigationType::Screen);
-    Background(go, Color(0, 0, 0, 0.6f));
+    PopupBackdrop(go);
     auto* s = go->AddComponent<UIGameOver>();
     Transform* p = go->transform();
 
     UIAnim* offer = SubPanel("Continue", p);
     Transform* o = offer->transform();
     Label("Title", o, {0, 600}, "CONTINUE?", 80, true);
-    Picture("TimeBack", o, {0, 300}, {700, 50}, Color(0, 0, 0, 0.5f));
-    s->reviveTimeProcess = FillBar("Time", o, {0, 300}, {700, 50}, Color(0.9f, 0.3f, 0.25f, 1));
+    Picture("TimeBack", o, {0, 300}, {700, 50}, style::kBarBack);
+    s->reviveTimeProcess = FillBar("Time", o, {0, 300}, {700, 50}, style::kHealth);
     s->rebornByAdsButton = MakeButton("Revive", o, {0, 0}, "REVIVE", {520, 180});
-    s->rebornBySkipButton = MakeButton("Skip", o, {400, 300}, "SKIP", {160, 100});
+    s->rebornBySkipButton = MakeButton("Skip", o, {430, 300}, "SKIP", {160, 100});
     s->noThanksButton = MakeButton("NoThanks", o, {0, -400}, "No, thanks");
     s->animContinue = offer;
 

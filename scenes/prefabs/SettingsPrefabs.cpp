@@ -1,6 +1,7 @@
 #include "scenes/prefabs/SettingsPrefabs.h"
 
 #include "engine/ui/UI.h"
+#include "scenes/prefabs/Style.h"
 #include "scenes/prefabs/UIParts.h"
 #include "services/MusicManager.h"
 #include "services/SoundManager.h"
@@ -14,13 +15,22 @@ AudioSettings CreateAudioSettings(Transform* parent, MusicManager* musicManager,
     AudioSettings out;
 
     // The managers keep the volumes under their own names; the widgets save nothing themselves.
-    Label("MusicCaption", parent, {-250, -420}, "MUSIC", 40, true);
-    GameObject* music = Widget("MusicVolume", parent, {120, -420}, {500, 60});
+    // Finger-high hit areas around thin tracks, inside the pause popup's card.
+    Rect(Label("MusicCaption", parent, {-300, -330}, "MUSIC", style::kBodySize, true)->gameObject())->sizeDelta = {220, 100};
+    GameObject* music = Widget("MusicVolume", parent, {90, -330}, {440, style::kTouchTarget});
     music->SetActive(false);
-    music->AddComponent<Image>()->color = Color(0, 0, 0, 0.5f);
-    GameObject* fill = Widget("Fill", music->transform(), {0, 0}, {0, 0});
+    music->AddComponent<Image>()->color = Color(0, 0, 0, 0);
+    GameObject* track = Widget("Track", music->transform(), {0, 0}, {440, 48});
+    auto* back = track->AddComponent<Image>();
+    back->color = style::kBarBack;
+    back->sprite = style::kBadgeShape;
+    back->raycastTarget = false;
+    GameObject* fill = Widget("Fill", track->transform(), {0, 0}, {0, 0});
     Stretch(fill);
-    fill->AddComponent<Image>()->color = Color(0.3f, 0.8f, 1, 1);
+    auto* fillImage = fill->AddComponent<Image>();
+    fillImage->color = style::kAccent;
+    fillImage->sprite = style::kBadgeShape;
+    fillImage->raycastTarget = false;
     auto* slider = music->AddComponent<Slider>();
     slider->SetMinValue(0);
     slider->SetMaxValue(1);
@@ -31,14 +41,16 @@ AudioSettings CreateAudioSettings(Transform* parent, MusicManager* musicManager,
     out.music->slider = slider;
     out.music->scaleValue = 100;
     out.music->valueFormat = "#0";
-    out.music->valueText = Label("Value", music->transform(), {320, 0}, "100", 36, true);
+    out.music->valueText = Label("Value", music->transform(), {290, 0}, "100", style::kSmallSize, true);
+    Rect(out.music->valueText->gameObject())->sizeDelta = {120, 80};
     music->SetActive(true);
 
-    Label("SoundCaption", parent, {-250, -560}, "SOUND", 40, true);
-    GameObject* sound = Widget("SoundSwitch", parent, {120, -560}, {120, 90});
+    Rect(Label("SoundCaption", parent, {-300, -500}, "SOUND", style::kBodySize, true)->gameObject())->sizeDelta = {220, 100};
+    GameObject* sound = Widget("SoundSwitch", parent, {-60, -500}, {style::kTouchTarget, style::kTouchTarget});
     sound->SetActive(false);
-    sound->AddComponent<Image>()->color = Color(0, 0, 0, 0.5f);
-    auto* check = Picture("Check", sound->transform(), {0, 0}, {80, 60}, Color(0.3f, 0.8f, 1, 1));
+    sound->AddComponent<Image>()->color = Color(0, 0, 0, 0);
+    Picture("Box", sound->transform(), {0, 0}, {96, 96}, style::kBarBack, style::kButtonShape);
+    auto* check = Picture("Check", sound->transform(), {0, 0}, {72, 72}, style::kAccent, "ic_tick");
     auto* toggle = sound->AddComponent<Toggle>();
     toggle->graphic = check;
     out.sound = sound->AddComponent<UIToggle>();

@@ -1,6 +1,7 @@
 #include "scenes/prefabs/SplashPrefabs.h"
 
 #include "ads/AdsSplash.h"
+#include "scenes/prefabs/Style.h"
 #include "scenes/prefabs/UIParts.h"
 
 namespace prefabs {
@@ -13,10 +14,10 @@ AdsSplash* CreateSplash(const std::string& privacyPolicyLink) {
 
     GameObject* splash = GameObject::CreateUI("SplashScreen", canvas);
     Stretch(splash);
-    Background(splash, Color(0.02f, 0.02f, 0.05f, 1));
+    Background(splash, style::kScreen);
     Label("Title", splash->transform(), {0, 200}, "SHOOTER", 96, true);
     Picture("BarBack", splash->transform(), {0, -500}, {800, 40}, Color(1, 1, 1, 0.15f));
-    Image* bar = FillBar("Bar", splash->transform(), {0, -500}, {800, 40}, Color(1.0f, 0.75f, 0.2f, 1));
+    Image* bar = FillBar("Bar", splash->transform(), {0, -500}, {800, 40}, style::kGold);
     bar->SetFillAmount(0);
     Text* status = Label("Status", splash->transform(), {0, -580}, "", 36, true);
     Button* privacy = MakeButton("Privacy", splash->transform(), {0, -820}, "Privacy policy", {420, 100});
@@ -24,7 +25,7 @@ AdsSplash* CreateSplash(const std::string& privacyPolicyLink) {
     // The age gate's panel; nothing shows it.
     GameObject* action = GameObject::CreateUI("ActionScreen", canvas);
     Stretch(action);
-    Background(action, Color(0.02f, 0.02f, 0.05f, 1));
+    Background(action, style::kScreen);
     action->SetActive(false);
 
     GameObject* go = GameObject::Create("AdsSplash");

@@ -31,6 +31,7 @@ inline constexpr Color kText = Hex(0xF4F6FA);           // on panels, dark pills
 inline constexpr Color kTextSecondary = Hex(0xB8C2D6);
 inline constexpr Color kTextOnGold = Hex(0x1B2130);
 inline constexpr Color kGold = Hex(0xFFC633);  // coins, ammo, highlights
+inline constexpr Color kAccent = Hex(0x38BDF8);  // settings' fills and checks
 inline constexpr Color kHealth = Hex(0xBE123C);
 inline constexpr Color kInk = Hex(0x1B2130);   // text on a light field
 

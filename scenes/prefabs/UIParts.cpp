@@ -1,5 +1,7 @@
 #include "scenes/prefabs/UIParts.h"
 
+#include <algorithm>
+
 #include "scenes/prefabs/Style.h"
 
 namespace prefabs::ui {
@@ -48,6 +50,8 @@ Image* FillBar(const std::string& name, Transform* parent, Vector2 pos, Vector2 
 }
 
 Button* MakeButton(const std::string& name, Transform* parent, Vector2 pos, const std::string& text, Vector2 size) {
+    // A finger's hit area at the least, whatever the screen asks.
+    size = {std::max(size.x, style::kTouchTarget), std::max(size.y, style::kTouchTarget)};
     GameObject* go = Widget(name, parent, pos, size);
     const style::Role role = style::RoleOf(name);
     auto* face = go->AddComponent<Image>();

@@ -125,6 +125,7 @@ protected:
 
         for (const std::string& sprite : report.unknownSprites) Find(screen, lang, sprite, "a sprite with no picture");
         for (const frontend::DrawnText& t : report.texts) {
+            if (UnderAPopup(t.text->gameObject())) continue;  // dimmed out of play on purpose
             const std::string name = PathOf(t.text->gameObject());
             if (!t.fits) {
                 std::ostringstream why;
@@ -182,8 +183,13 @@ protected:
     }
 
     // Checks the screen as it stands in every language.
-    void CheckInEveryLanguage(const std::string& screen) {
+    // The game's own toasts are taken down first, unless the toast is what is checked.
+    void CheckInEveryLanguage(const std::string& screen, bool keepToast = false) {
         SCOPED_TRACE(screen);
+        if (UIToast* toast = UIToast::instance.get(); toast && UIToast::Status != UIAnimStatus::IsHide && !keepToast) {
+            toast->Hide();
+            Engine::StepUntil([] { return UIToast::Status == UIAnimStatus::IsHide; }, 120);
+        }
         for (const LocalizationCode& code : LocalizedManager::languages()) {
             LocalizedManager::SetLocalized(code.code);
             LocalizedManager::UpdateAllTexts();
@@ -203,13 +209,28 @@ protected:
         UIToast* toast = UIToast::instance.get();
         ASSERT_TRUE(toast && toast->contentTransform);
         const Rect covered = toast->contentTransform->WorldRect();
-        CheckInEveryLanguage(screen + "+toast");
+        CheckInEveryLanguage(screen + "+toast", true);
         for (const Tappable& b : under)
             if (Overlap(covered, b.rect)) Find(screen + "+toast", "en-UK", PathOf(b.go), "covered by the toast");
         toast->Hide();
         Frames(60);
     }
 
+    // Whether a popup's backdrop lies over the centre of this widget, the widget not being the popup's.
+    static bool UnderAPopup(const GameObject* go) {
+        GameObject* hit = EventSystem::Raycast(UI::ScreenPoint(static_cast<const RectTransform*>(go->transform())));
+        for (Transform* t = hit ? hit->transform() : nullptr; t; t = t->parent()) {
+            auto* anim = t->GetComponent<UIAnim>();
+            if (anim && anim->navigation == NavigationType::Popup)
+                return t->gameObject() != go && !IsAncestor(t->gameObject(), go);
+        }
+        return false;
+    }
+    static bool Reaches(Button* b) {
+        if (!b || !b->gameObject()->activeInHierarchy()) return false;
+        GameObject* hit = EventSystem::Raycast(UI::ScreenPoint(static_cast<RectTransform*>(b->transform())));
+        return hit && EventSystem::GetEventHandler<IPointerDownHandler>(hit) == b->gameObject();
+    }
     static bool Shown(const UIAnim* a) { return a && a->status() == UIAnimStatus::IsShow; }
     static bool StepUntilShown(const Handle<UIAnim>& a, int frames = 240) {
         return Engine::StepUntil([&] { return Shown(a.get()); }, frames);
@@ -244,9 +265,11 @@ TEST_F(InterfaceCheck, EveryScreenAndPopupReadsAndTakesTapsInEveryLanguage) {
 
     // The first start goes straight into a fight.
     ASSERT_TRUE(StepUntilState(GameState::Play, 60 * 60));
-    Frames(60);
     UIInGame* hud = GameUIManager::instance->inGameScreen.get();
     ASSERT_TRUE(hud);
+    // Once the splash is gone the fight's buttons take taps.
+    ASSERT_TRUE(Engine::StepUntil([hud] { return Reaches(hud->pauseButton.get()); }, 60 * 30)) << "the fight never showed";
+    Frames(30);
     CheckInEveryLanguage("fight");
     Popup("pause", hud->pausePopup, [hud] { UI::Click(hud->pauseButton.get()); },
           [hud] { UI::Click(hud->resumeButton.get()); });
@@ -261,6 +284,7 @@ TEST_F(InterfaceCheck, EveryScreenAndPopupReadsAndTakesTapsInEveryLanguage) {
     ASSERT_TRUE(StepUntilShown(over->animContinue, 60 * 10)) << "no offer to continue";
     Frames(10);
     CheckInEveryLanguage("continue");
+    ASSERT_TRUE(Engine::StepUntil([over] { return Reaches(over->noThanksButton.get()); }, 60 * 10));
     ASSERT_TRUE(UI::Click(over->noThanksButton.get()));
     ASSERT_TRUE(StepUntilShown(over->animLose, 60 * 10)) << "no loss shown";
     Frames(30);

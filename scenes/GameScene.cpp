@@ -135,9 +135,10 @@ void BuildToast(Transform* canvas) {
     blocker->AddComponent<InputBlocker>();
     // The toast rests low on the screen, over the banner's strip, where no screen keeps a button; it slides
     // in from below the screen's edge.
-    GameObject* place = Widget("Place", go->transform(), {0, -832}, {900, 150});
-    GameObject* marker = Widget("StartPos", place->transform(), {0, -300}, {900, 150});
-    GameObject* panel = Widget("Content", place->transform(), {0, -300}, {900, 150});
+    // Narrower than the screen, clear of the hidden button in the lower left corner.
+    GameObject* place = Widget("Place", go->transform(), {0, -832}, {780, 150});
+    GameObject* marker = Widget("StartPos", place->transform(), {0, -300}, {780, 150});
+    GameObject* panel = Widget("Content", place->transform(), {0, -300}, {780, 150});
     auto* face = panel->AddComponent<Image>();
     face->color = style::kPanel;
     face->sprite = style::kPanelShape;
@@ -145,9 +146,9 @@ void BuildToast(Transform* canvas) {
     toast->contentStartPos = prefabs::ui::Rect(marker);
     toast->contents = panel->AddComponent<CanvasGroup>();
     toast->message = Label("Message", panel->transform(), {-10, 0}, "", style::kBodySize);
-    prefabs::ui::Rect(toast->message->gameObject())->sizeDelta = {600, 130};
-    toast->iconImage = Widget("Icon", panel->transform(), {-375, 0}, {100, 100})->AddComponent<Image>();
-    GameObject* close = Widget("Close", panel->transform(), {378, 0}, {style::kTouchTarget, style::kTouchTarget});
+    prefabs::ui::Rect(toast->message->gameObject())->sizeDelta = {480, 130};
+    toast->iconImage = Widget("Icon", panel->transform(), {-315, 0}, {100, 100})->AddComponent<Image>();
+    GameObject* close = Widget("Close", panel->transform(), {318, 0}, {style::kTouchTarget, style::kTouchTarget});
     close->AddComponent<Image>()->color = Color(0, 0, 0, 0);
     Picture("Cross", close->transform(), {0, 0}, {72, 72}, Color::white(), "ic_close");
     toast->closeButton = close->AddComponent<Button>();
@@ -166,6 +167,7 @@ void BuildMessageBox(Transform* canvas) {
     auto* box = go->AddComponent<PopupMessage>();
     box->title = Label("Title", go->transform(), {0, 300}, "", 64);
     box->message = Label("Message", go->transform(), {0, 100}, "", 44);
+    prefabs::ui::Rect(box->message->gameObject())->sizeDelta = {840, 260};
     box->confirmButton = MakeButton("Confirm", go->transform(), {220, -200}, "OK");
     box->confirmButtonContent = box->confirmButton->GetComponentInChildren<Text>(true);
     box->cancelButton = MakeButton("Cancel", go->transform(), {-220, -200}, "Cancel");
@@ -217,7 +219,9 @@ void BuildScreens(Screens& s, const AudioManagers& audio) {
 
     // The fight's controls sit lowest; the covers and notices over everything.
     GameObject* joystick = Widget("Joystick", c, {-300, -600}, {400, 400});
-    joystick->AddComponent<Image>()->color = Color(1, 1, 1, 0.15f);
+    auto* pad = joystick->AddComponent<Image>();
+    pad->color = Color(1, 1, 1, 0.12f);
+    pad->sprite = style::kBadgeShape;
     s.joystick = joystick->AddComponent<Joystick>();
 
     // Over the world and under the buttons; neither catches a tap.

@@ -122,7 +122,8 @@ void DrawText(Painter& p, const Text& text, const WidgetItem& item) {
     auto runs = ParseRichText(text.text(), c, size, bold, italic, text.richText);
     // Sizes in tags are canvas units too.
     for (auto& run : runs) {
-        if (run.size != size) run.size *= (unit > 0 ? unit : 1.0f);
+        // Never so small beside the rest that it stops reading as a character.
+        if (run.size != size) run.size = std::max(run.size * (unit > 0 ? unit : 1.0f), size * 0.6f);
         run.color.a *= item.alpha;
     }
     const Rect& r = item.screen;
@@ -138,7 +139,9 @@ void DrawText(Painter& p, const Text& text, const WidgetItem& item) {
         needed = Fonts::Measure(smaller, box.width, text.lineSpacing, true);
         if (fits() || scale <= 0.5f) runs = std::move(smaller);
     }
-    Report().texts.push_back({&text, box, runs.empty() ? size : runs.front().size, bold, needed, fits(), c});
+    const float ax = AnchorFractionX(text.alignment), ay = AnchorFractionY(text.alignment);
+    Rect ink(box.x + (box.width - needed.x) * ax, box.y + (box.height - needed.y) * ay, needed.x, needed.y);
+    Report().texts.push_back({&text, box, runs.empty() ? size : runs.front().size, bold, needed, ink, fits(), c});
     if (TextsHidden()) return;
     Fonts::Draw(p, runs, box, AnchorFractionX(text.alignment), AnchorFractionY(text.alignment), text.lineSpacing,
                 true);

@@ -205,7 +205,7 @@ struct Piece {
     std::string text;
     int face = kSans, size = 14, style = 0;
     Color color;
-    float width = 0, height = 0;
+    float width = 0, height = 0, ascent = 0;
     bool space = false, newline = false;
 };
 
@@ -233,6 +233,7 @@ std::vector<Piece> Pieces(const std::vector<TextRun>& runs) {
                 TTF_SetFontStyle(f, TTF_STYLE_NORMAL);
                 p.width = static_cast<float>(w2);
                 p.height = static_cast<float>(TTF_FontLineSkip(f));
+                p.ascent = static_cast<float>(TTF_FontAscent(f));
             }
             out.push_back(std::move(p));
             w.clear();
@@ -347,7 +348,7 @@ void Fonts::Trim() {
 namespace {
 struct LineOut {
     std::vector<const Piece*> pieces;
-    float width = 0, height = 0;
+    float width = 0, height = 0, ascent = 0;
 };
 
 // The pieces broken into lines no wider than width (when wrapping); total is the height with the spacing.
@@ -374,6 +375,7 @@ std::vector<LineOut> Lines(const std::vector<Piece>& pieces, const std::vector<T
         line->pieces.push_back(&pc);
         line->width += pc.width;
         line->height = std::max(line->height, pc.height);
+        line->ascent = std::max(line->ascent, pc.ascent);
     }
     total = 0;
     for (auto& l : lines) {
@@ -407,8 +409,8 @@ void Fonts::Draw(Painter& p, const std::vector<TextRun>& runs, const Rect& box, 
         for (const Piece* pc : l.pieces) {
             if (!pc->space) {
                 const Picture* pic = PictureOf(pc->face, pc->size, pc->style, pc->text);
-                // Pieces of a line share its baseline: smaller ones sit lower.
-                float drop = l.height - pc->height;
+                // Pieces of a line share its baseline.
+                float drop = l.ascent - pc->ascent;
                 p.Texture(pic->texture, std::round(x), std::round(y + drop), static_cast<float>(pic->w),
                           static_cast<float>(pic->h), pc->color);
             }

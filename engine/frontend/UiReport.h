@@ -18,6 +18,7 @@ struct DrawnText {
     float size = 0;     // the pixel size drawn at
     bool bold = false;
     Vector2 needed;     // the laid-out size at that size
+    Rect ink;           // where the laid-out lines lie (window pixels), by the text's alignment
     bool fits = true;   // the laid-out text fits the box
     Color color;        // its colour with the fades applied
 };

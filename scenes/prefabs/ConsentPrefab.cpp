@@ -32,7 +32,8 @@ UIGDPRConsent* CreateConsentPopup(Transform* canvas, bool answerByDefault) {
     PopupBackdrop(go);
     Card("Card", go->transform(), {0, 80}, {960, 900});
     Label("Title", go->transform(), {0, 400}, "Your privacy", 64);
-    Label("Message", go->transform(), {0, 150}, "May we use your data to show ads that suit you?", 40);
+    Rect(Label("Message", go->transform(), {0, 150}, "May we use your data to show ads that suit you?", 40)->gameObject())
+        ->sizeDelta = {840, 240};
     auto* popup = go->AddComponent<UIGDPRConsent>();
     popup->_animation = go->GetComponent<UIAnim>();
     Handle<UIGDPRConsent> h(popup);

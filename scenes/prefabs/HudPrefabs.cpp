@@ -101,7 +101,7 @@ UIInGame* CreateInGameScreen(Transform* canvas) {
     GameObject* hiden = CreateBuffButton(p, EventID::OnBuffHiden, "UI/BuffHiden");
     GameObject* buffs[] = {speed, bullet, hiden};
     for (int i = 0; i < 3; ++i) {
-        Rect(buffs[i])->sizeDelta = {140, 140};
+        Rect(buffs[i])->sizeDelta = {style::kTouchTarget, style::kTouchTarget};
         Rect(buffs[i])->SetAnchoredPosition({440, 300.0f - 170.0f * static_cast<float>(i)});
     }
 

@@ -16,7 +16,7 @@ ReviewPopups CreateReviewPopups(Transform* canvas) {
     PopupBackdrop(review);
     Card("Card", review->transform(), {0, 80}, {960, 900});
     Label("Title", review->transform(), {0, 400}, "Enjoying the game?", 64);
-    Label("Message", review->transform(), {0, 200}, "Please rate us on the store!", 44);
+    Rect(Label("Message", review->transform(), {0, 200}, "Please rate us on the store!", 44)->gameObject())->sizeDelta = {840, 200};
     out.review = review->AddComponent<PopupReview>();
     out.review->anim = review->GetComponent<UIAnim>();
     out.review->androidAppId = Application::identifier();

@@ -152,9 +152,11 @@ protected:
 
     void CheckContrast(const std::string& screen, const std::string& lang, const std::string& name,
                        const frontend::DrawnText& t, const RasterImage& frame, const RasterImage& behind) {
-        const int x0 = std::max(0, static_cast<int>(t.box.x)), y0 = std::max(0, static_cast<int>(t.box.y));
-        const int x1 = std::min(frame.width, static_cast<int>(std::ceil(t.box.xMax())));
-        const int y1 = std::min(frame.height, static_cast<int>(std::ceil(t.box.yMax())));
+        // Only where its own lines lie: a neighbour's text may share its rect.
+        const Rect area(std::max(t.ink.x, t.box.x), std::max(t.ink.y, t.box.y), 0, 0);
+        const int x0 = std::max(0, static_cast<int>(area.x)), y0 = std::max(0, static_cast<int>(area.y));
+        const int x1 = std::min(frame.width, static_cast<int>(std::ceil(std::min(t.ink.xMax(), t.box.xMax()))));
+        const int y1 = std::min(frame.height, static_cast<int>(std::ceil(std::min(t.ink.yMax(), t.box.yMax()))));
         std::vector<float> ratios;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {

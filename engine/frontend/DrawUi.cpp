@@ -133,7 +133,7 @@ void DrawText(Painter& p, const Text& text, const WidgetItem& item) {
     float scale = 1;
     auto fits = [&] { return needed.x <= box.width + 1 && needed.y <= box.height + 1; };
     while (!fits() && scale > 0.5f) {
-        scale *= 0.92f;
+        scale = std::max(0.5f, scale * 0.92f);
         auto smaller = runs;
         for (auto& run : smaller) run.size = std::max(1.0f, std::floor(run.size * scale));
         needed = Fonts::Measure(smaller, box.width, text.lineSpacing, true);

@@ -29,7 +29,7 @@ void MultiplierTrack(UIGameOver* screen, Transform* parent) {
         Picture("X4", track->transform(), {side * (six + four) / 2, 0}, {four - six, 60}, fourC);
     }
     Picture("X6", track->transform(), {0, 0}, {2 * six, 60}, sixC);
-    Image* arrow = Picture("Arrow", track->transform(), {0, 60}, {30, 70}, Color::white(), "ic_arrow_down");
+    Image* arrow = Picture("Arrow", track->transform(), {0, 70}, {80, 80}, Color::white(), "ic_arrow_down");
     screen->rectArrow = Rect(arrow->gameObject());
     screen->slideSpeed = kArrowSpeed;
 }

@@ -347,11 +347,20 @@ TEST_F(InterfaceCheck, EveryScreenAndPopupReadsAndTakesTapsInEveryLanguage) {
     Frames(30);
     CheckInEveryLanguage("weapons");
 
+    // Into the level with the weapon in hand, and won.
+    ASSERT_TRUE(UI::Click(role->nothankBtn.get()));
+    ASSERT_TRUE(StepUntilState(GameState::Play, 60 * 30));
+    Frames(60);
+    GameUIManager::instance->UITestGameComplete();
+    ASSERT_TRUE(StepUntilShown(over->animWin, 60 * 20)) << "no win shown";
+    Frames(30);
+    CheckInEveryLanguage("win");
+
     std::ostringstream all;
     for (const std::string& f : findings) all << "\n  " << f;
     EXPECT_TRUE(findings.empty()) << findings.size() << " findings over " << screens.size() << " screens and "
                                   << pictures << " pictures:" << all.str();
-    EXPECT_GE(screens.size(), 17u);
+    EXPECT_GE(screens.size(), 19u);
 }
 
 // Every sprite name the game's catalogues and screens use has a picture.

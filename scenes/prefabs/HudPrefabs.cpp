@@ -53,6 +53,8 @@ UIInfo* CreateMissionPanel(Transform* canvas) {
 
     GameObject* top = Widget("MissionTop", p, {0, 820}, {1080, 200});
     info->missionTopInforTF = Rect(top);
+    // Its counts read over any part of the fight.
+    Picture("Back", top->transform(), {-60, 0}, {840, 110}, style::kPill, style::kBadgeShape);
     GameObject* humans = Widget("Humans", top->transform(), {-400, 0}, {220, 100});
     Picture("Icon", humans->transform(), {-60, 0}, {80, 80}, Color::white(), "ic_human");
     info->humanCountTxt = Label("Count", humans->transform(), {60, 0}, "0", 48, true);

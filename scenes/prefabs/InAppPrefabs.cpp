@@ -33,6 +33,13 @@ void CreateProduct(Transform* parent, const Product& p, Vector2 pos) {
     item->type = p.type;
     item->quantity = InAppManager::CoinsOf(p.id);
     item->description = button->GetComponentInChildren<Text>(true);
+    // Coins show beside their coin.
+    if (p.type == ItemType::Coin) {
+        Picture("Coin", go->transform(), {-180, 0}, {56, 56}, Color::white(), "ic_coin");
+        RectTransform* label = Rect(item->description->gameObject());
+        label->sizeDelta = {340, 120};
+        label->SetAnchoredPosition({30, 0});
+    }
     Handle<PurchaseButton> h(purchase);
     button->onClick.AddListener([h] {
         PurchaseButton* b = h.get();

@@ -147,6 +147,12 @@ protected:
                 if (a.go < b.go && Overlap(a.rect, b.rect) && !IsAncestor(a.go, b.go) && !IsAncestor(b.go, a.go))
                     Find(screen, lang, PathOf(a.go), "overlaps " + PathOf(b.go));
         }
+        // Where a toast comes to rest: any screen may get one, so none keeps a button there.
+        if (UIToast* toast = UIToast::instance.get(); toast && toast->contentTransform)
+            if (auto* place = dynamic_cast<RectTransform*>(toast->contentTransform->transform()->parent()))
+                for (const Tappable& b : live)
+                    if (!IsAncestor(toast->gameObject(), b.go) && Overlap(place->WorldRect(), b.rect))
+                        Find(screen, lang, PathOf(b.go), "lies where a toast comes to rest");
         lastLive = live;
     }
 

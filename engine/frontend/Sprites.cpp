@@ -193,17 +193,9 @@ void DrawWeapon(Painter& p, float x, float y, float w, float h, WeaponShape shap
 const SpriteArt* FindSpriteArt(std::string_view sprite) {
     for (const Entry& e : kTable)
         if (e.name == sprite) return &e.art;
-    // A button's own face: the style's button shape.
-    static const SpriteArt button = Kind(ArtKind::Button);
-    if (sprite.rfind("btn_", 0) == 0) return &button;
     return nullptr;
 }
 
-std::vector<std::string_view> KnownSprites() {
-    std::vector<std::string_view> out;
-    for (const Entry& e : kTable) out.push_back(e.name);
-    return out;
-}
 
 void RoundRect(Painter& p, float x, float y, float w, float h, float radius, const Color& c) {
     if (w <= 0 || h <= 0 || c.a <= 0) return;

@@ -42,8 +42,6 @@ struct SpriteArt {
 
 // The art of a sprite name, null when the table has none.
 const SpriteArt* FindSpriteArt(std::string_view sprite);
-// Every exact name the table knows (families such as "btn_" excluded), for checks.
-std::vector<std::string_view> KnownSprites();
 
 // Where an image lies in window pixels (top-left origin): its axis-aligned box and its corners
 // (bottom-left, top-left, top-right, bottom-right, which a rotated rect turns), and its parent's centre.

@@ -57,7 +57,10 @@ Button* MakeButton(const std::string& name, Transform* parent, Vector2 pos, cons
     auto* face = go->AddComponent<Image>();
     face->sprite = style::kButtonShape;
     face->color = style::ButtonColor(role);
-    Label("Label", go->transform(), {0, 0}, text, style::kBodySize, true)->color = style::TextOn(role);
+    Text* label = Label("Label", go->transform(), {0, 0}, text, style::kBodySize, true);
+    label->color = style::TextOn(role);
+    // Within the face, so a long translation shrinks or wraps inside the button rather than past it.
+    Rect(label->gameObject())->sizeDelta = {size.x - 32, size.y - 16};
     return go->AddComponent<Button>();
 }
 

@@ -82,7 +82,7 @@ MapController* MapBuilder::Build(const MapData& map) {
         g->layer = b.layerIndex;
         g->transform()->SetPositionAndRotation(b.center, Quaternion::Euler(0, b.yawDeg, 0));
         g->AddComponent<BoxCollider>(b.size);
-        look::AddBox(g->transform(), look::GeometryColor(b.tag), Vector3::zero(), b.size);
+        look::AddGeometry(g->transform(), b.tag, b.size);
     }
     controller->surface.root = geometry->transform();
     controller->surface.settings = map.nav;

@@ -106,6 +106,7 @@ void Animator::Record(AnimatorCallKind kind, int id, float value, int layer, std
     AnimatorCall c{kind, id, std::move(name), value, layer};
     if (c.name.empty() && id != 0) c.name = NameOf(id);
     calls_.push_back(std::move(c));
+    ++recorded_;
     if (calls_.size() > kCallLogSize) calls_.pop_front();
 }
 

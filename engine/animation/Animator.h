@@ -111,6 +111,8 @@ public:
     float speed = 1;
 
     const std::deque<AnimatorCall>& calls() const { return calls_; }
+    // Calls recorded since creation (the log keeps only the newest): readers find the calls new to them.
+    uint64_t callsRecorded() const { return recorded_; }
     std::vector<std::string> CallLog() const;
     void ClearCalls() { calls_.clear(); }
 
@@ -142,6 +144,7 @@ private:
     std::vector<float> layerWeights_{1.0f};
     std::map<int, std::string> states_;
     std::deque<AnimatorCall> calls_;
+    uint64_t recorded_ = 0;
     std::set<int> declared_;  // the controller's parameters; empty accepts any id
     mutable std::set<int> warned_;
 };

@@ -5,24 +5,31 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/frontend/Synth.h"
 #include "engine/math/Mathf.h"
 
 namespace frontend {
 namespace {
 
-constexpr int kRate = 44100;
-constexpr float kBeepSeconds = 0.08f;
-constexpr size_t kMaxVoices = 16;
+constexpr int kRate = kSynthRate;
+constexpr size_t kMaxVoices = 24;
+
+using Samples = std::shared_ptr<const std::vector<float>>;
 
 struct Voice {
-    float frequency = 440;
+    int id = 0;
+    Samples samples;
+    double position = 0;  // in samples, fractional when pitched
+    float rate = 1;
     float amplitude = 0;
-    int sample = 0;
-    int length = 0;
+    bool loop = false;
+    bool paused = false;
 };
 
 class Beeper final : public AudioBackend {
@@ -37,15 +44,37 @@ public:
     void Attach(SDL_AudioDeviceID device) { device_ = device; }
 
     void Submit(const AudioEvent& e) override {
-        if (e.kind != AudioEventKind::Play && e.kind != AudioEventKind::OneShot) return;
-        if (!(e.volume > 0)) return;
-        Voice v;
-        v.frequency = BeepFrequency(e.clip) * std::clamp(e.pitch, 0.25f, 4.0f);
-        v.amplitude = 0.15f * std::min(e.volume, 1.0f);
-        v.length = static_cast<int>(kBeepSeconds * kRate);
+        if (e.kind == AudioEventKind::Play || e.kind == AudioEventKind::OneShot) {
+            if (!(e.volume > 0)) return;
+            Voice v;
+            v.id = e.voice;
+            v.samples = SoundOf(e.clip);
+            v.rate = std::clamp(e.pitch, 0.25f, 4.0f);
+            v.amplitude = Gain(e.clip) * std::min(e.volume, 1.0f);
+            v.loop = e.loop;
+            SDL_LockAudioDevice(device_);
+            std::erase_if(voices_, [&](const Voice& o) { return o.id == v.id; });
+            if (voices_.size() >= kMaxVoices) {
+                // The oldest sound that is not a loop makes room.
+                auto it = std::find_if(voices_.begin(), voices_.end(), [](const Voice& o) { return !o.loop; });
+                voices_.erase(it == voices_.end() ? voices_.begin() : it);
+            }
+            voices_.push_back(std::move(v));
+            SDL_UnlockAudioDevice(device_);
+            return;
+        }
         SDL_LockAudioDevice(device_);
-        if (voices_.size() >= kMaxVoices) voices_.erase(voices_.begin());
-        voices_.push_back(v);
+        for (auto it = voices_.begin(); it != voices_.end(); ++it) {
+            if (it->id != e.voice) continue;
+            if (e.kind == AudioEventKind::Stop || e.kind == AudioEventKind::End) voices_.erase(it);
+            else if (e.kind == AudioEventKind::Pause) it->paused = true;
+            else if (e.kind == AudioEventKind::Resume) it->paused = false;
+            else if (e.kind == AudioEventKind::Change) {
+                it->amplitude = Gain(e.clip) * std::clamp(e.volume, 0.0f, 1.0f);
+                it->rate = std::clamp(e.pitch, 0.25f, 4.0f);
+            }
+            break;
+        }
         SDL_UnlockAudioDevice(device_);
     }
 
@@ -56,28 +85,43 @@ public:
         int frames = bytes / static_cast<int>(sizeof(float));
         std::fill(out, out + frames, 0.0f);
         for (Voice& v : b->voices_) {
-            for (int i = 0; i < frames && v.sample < v.length; ++i, ++v.sample) {
-                float t = static_cast<float>(v.sample) / kRate;
-                float fade = 1.0f - static_cast<float>(v.sample) / static_cast<float>(v.length);
-                out[i] += v.amplitude * fade * std::sin(2 * Mathf::PI * v.frequency * t);
+            if (v.paused || !v.samples || v.samples->empty()) continue;
+            const auto& s = *v.samples;
+            const auto n = static_cast<double>(s.size());
+            for (int i = 0; i < frames; ++i) {
+                if (v.position >= n) {
+                    if (!v.loop) break;
+                    v.position -= n;
+                }
+                out[i] += v.amplitude * s[static_cast<size_t>(v.position)];
+                v.position += v.rate;
             }
         }
-        std::erase_if(b->voices_, [](const Voice& v) { return v.sample >= v.length; });
+        std::erase_if(b->voices_, [](const Voice& v) {
+            return !v.loop && (!v.samples || v.position >= static_cast<double>(v.samples->size()));
+        });
         for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
     }
 
 private:
+    static float Gain(const std::string& clip) { return IsMusic(clip) ? 0.35f : 0.5f; }
+
+    // Made once per name, on the main thread, then shared with the sound thread.
+    Samples SoundOf(const std::string& clip) {
+        auto it = cache_.find(clip);
+        if (it != cache_.end()) return it->second;
+        auto made = std::make_shared<const std::vector<float>>(IsMusic(clip) ? SynthesizeMusic(clip)
+                                                                              : Synthesize(RecipeFor(clip)));
+        cache_.emplace(clip, made);
+        return made;
+    }
+
     SDL_AudioDeviceID device_ = 0;
     std::vector<Voice> voices_;
+    std::map<std::string, Samples> cache_;
 };
 
 }  // namespace
-
-float BeepFrequency(const std::string& clip) {
-    // Two octaves from 330 Hz, in semitones, so different clips are told apart by ear.
-    auto semitone = static_cast<float>(std::hash<std::string>{}(clip) % 24);
-    return 330.0f * std::exp2(semitone / 12.0f);
-}
 
 std::shared_ptr<AudioBackend> OpenBeeper() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

@@ -1,5 +1,7 @@
-// The scenes in 3D: mesh renderers lit by one directional light, then transparent meshes far to near,
-// then sprites, lines, trails and particles as camera-facing strips and quads.
+// The scenes in 3D: a sky gradient behind everything, mesh renderers and figures lit by one directional
+// light, soft shadows on the ground under figures and pickups, then transparent meshes far to near (walls
+// in front of the followed figure among them, faded), then sprites, lines, trails, particles and muzzle
+// flashes as camera-facing strips and quads.
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -10,7 +12,10 @@
 #include "engine/animation/ParticleSystem.h"
 #include "engine/animation/TrailRenderer.h"
 #include "engine/core/Core.h"
+#include "engine/core/Time.h"
 #include "engine/frontend/Draw.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Figure.h"
 #include "engine/render/Render.h"
 
 namespace frontend {
@@ -24,25 +29,47 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec4 vColor;
+out vec3 vWorld;
+out vec3 vLocal;
 void main() {
     vNormal = mat3(uModel) * aNormal;
     vColor = aColor;
-    gl_Position = uViewProj * uModel * vec4(aPos, 1.0);
+    vLocal = aPos;
+    vec4 world = uModel * vec4(aPos, 1.0);
+    vWorld = world.xyz;
+    gl_Position = uViewProj * world;
 }
 )";
 const char* kFragment3 = R"(#version 330 core
 in vec3 vNormal;
 in vec4 vColor;
+in vec3 vWorld;
+in vec3 vLocal;
 uniform vec4 uColor;
 uniform vec3 uToLight;
 uniform int uLit;
+uniform int uPattern;   // 0 plain, 1 checker of 1 m squares, 2 edged box
+uniform vec3 uBoxSize;  // the box's size in metres, for its edges
 out vec4 fragColor;
 void main() {
     vec4 c = uColor * vColor;
+    float len = length(vNormal);
+    vec3 n = len > 0.0 ? vNormal / len : vec3(0.0, 1.0, 0.0);
+    if (uPattern == 1) {
+        float k = mod(floor(vWorld.x) + floor(vWorld.z), 2.0);
+        c.rgb *= k < 0.5 ? 1.0 : 0.88;
+    } else if (uPattern == 2) {
+        // Metres to the nearest edge of the face: the middle one of the distances to the three pairs of faces.
+        vec3 d = (0.5 - abs(vLocal)) * uBoxSize;
+        float edge = max(min(d.x, d.y), min(max(d.x, d.y), d.z));
+        if (n.y > 0.7) c.rgb = mix(c.rgb, vec3(1.0), 0.25);
+        c.rgb *= mix(0.45, 1.0, smoothstep(0.03, 0.07, edge));
+    }
     if (uLit != 0) {
-        float len = length(vNormal);
-        float d = len > 0.0 ? max(dot(vNormal / len, uToLight), 0.0) : 1.0;
-        c.rgb *= 0.45 + 0.6 * d;
+        float d = max(dot(n, uToLight), 0.0);
+        // Sky from above, bounce from below: no face goes black.
+        float ambient = 0.42 + 0.12 * n.y;
+        c.rgb *= ambient + 0.6 * d;
     }
     fragColor = c;
 }
@@ -77,16 +104,18 @@ float Det3(const Matrix4x4& m) {
 
 struct SceneDrawer::Impl {
     GLuint program = 0;
-    GLint model = -1, viewProj = -1, color = -1, toLight = -1, lit = -1;
+    GLint model = -1, viewProj = -1, color = -1, toLight = -1, lit = -1, pattern = -1, boxSize = -1;
     GLuint dynVao = 0, dynVbo = 0;
     std::map<uint64_t, GpuMesh> meshes;
     int sweep = 0;
     std::vector<Vertex3> dynamic;
 
     const GpuMesh* Upload(const std::shared_ptr<Mesh>& mesh) {
-        if (!mesh || mesh->vertices.empty() || !mesh->Valid()) return nullptr;
+        if (!mesh || mesh->vertices.empty()) return nullptr;
+        auto known = meshes.find(mesh->uid());
+        if (known != meshes.end() && known->second.vao && known->second.version == mesh->version()) return &known->second;
+        if (!mesh->Valid()) return nullptr;
         GpuMesh& g = meshes[mesh->uid()];
-        if (g.vao && g.version == mesh->version()) return &g;
         if (!g.vao) {
             glGenVertexArrays(1, &g.vao);
             glGenBuffers(1, &g.vbo);
@@ -129,21 +158,148 @@ struct SceneDrawer::Impl {
 
     void SetColor(const Color& c) { glUniform4f(color, c.r, c.g, c.b, c.a); }
 
-    void DrawMesh(MeshRenderer* r) {
+    void DrawMesh(MeshRenderer* r, float fade = 1) {
         auto* filter = r->GetComponent<MeshFilter>();
         if (!filter) return;
         const GpuMesh* g = Upload(filter->sharedMesh);
         if (!g) return;
         const Transform* t = r->transform();
-        Matrix4x4 m = Matrix4x4::TRS(t->position(), t->rotation(), t->lossyScale());
+        const Vector3 scale = t->lossyScale();
+        Matrix4x4 m = Matrix4x4::TRS(t->position(), t->rotation(), scale);
+        const Material* mat = r->sharedMaterial.get();
+        glUniform1i(pattern, mat ? static_cast<int>(mat->pattern) : 0);
+        glUniform3f(boxSize, std::abs(scale.x), std::abs(scale.y), std::abs(scale.z));
+        Color c = r->drawColor();
+        c.a *= fade;
+        DrawGpu(*g, m, c, !mat || mat->lit);
+        glUniform1i(pattern, 0);
+    }
+
+    void DrawGpu(const GpuMesh& g, const Matrix4x4& m, const Color& c, bool isLit) {
         // Front faces are clockwise on screen (the camera's matrix flips depth, not the picture); a
         // mirroring scale turns them anticlockwise.
         glFrontFace(Det3(m) < 0 ? GL_CCW : GL_CW);
         glUniformMatrix4fv(model, 1, GL_FALSE, m.m.data());
-        SetColor(r->drawColor());
-        glUniform1i(lit, r->sharedMaterial && !r->sharedMaterial->lit ? 0 : 1);
-        glBindVertexArray(g->vao);
-        glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+        SetColor(c);
+        glUniform1i(lit, isLit ? 1 : 0);
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+    }
+
+    // The figures of this frame, posed, and where their shadows and flashes go.
+    struct Posed {
+        Figure* figure;
+        Matrix4x4 root;
+        Vector3 feet;
+        std::vector<Figure::PlacedPart> parts;
+    };
+    std::vector<Posed> posed;
+
+    void PoseFigures() {
+        posed.clear();
+        const float now = Time::time();
+        for (Figure* f : Object::FindObjectsOfType<Figure>()) {
+            if (!f->isActiveAndEnabled()) continue;
+            const Transform* frame = f->transform()->parent() ? f->transform()->parent() : f->transform();
+            Matrix4x4 root = Matrix4x4::TRS(frame->position(), frame->rotation(), frame->lossyScale());
+            f->Sample(now);
+            posed.push_back({f, root, frame->position(), f->Pose(root)});
+        }
+    }
+
+    void DrawFigures() {
+        for (const Posed& p : posed) {
+            const float flash = p.figure->motion().flash;
+            for (const Figure::PlacedPart& part : p.parts) {
+                const GpuMesh* g = Upload(Mesh::CoarsePrimitive(part.part->shape));
+                if (!g) continue;
+                Color c = Color::Lerp(part.part->color, Color::white(), 0.75f * flash);
+                DrawGpu(*g, part.model, c, !part.part->unlit && flash <= 0);
+            }
+        }
+    }
+
+    // A disc of darkness fading to nothing at its rim, flat on the ground.
+    void Blob(const Vector3& centre, float radius, float darkness, const Color& tint = Color::black()) {
+        constexpr int kSides = 20;
+        const Color inner{tint.r, tint.g, tint.b, darkness}, outer{tint.r, tint.g, tint.b, 0};
+        for (int i = 0; i < kSides; ++i) {
+            const float a0 = 2 * Mathf::PI * static_cast<float>(i) / kSides;
+            const float a1 = 2 * Mathf::PI * static_cast<float>(i + 1) / kSides;
+            const Vector3 p0 = centre + Vector3(std::cos(a0), 0, std::sin(a0)) * radius;
+            const Vector3 p1 = centre + Vector3(std::cos(a1), 0, std::sin(a1)) * radius;
+            const Vector3 m0 = centre + (p0 - centre) * 0.45f, m1 = centre + (p1 - centre) * 0.45f;
+            Push(centre, inner), Push(m0, inner), Push(m1, inner);
+            Push(m0, inner), Push(p0, outer), Push(p1, outer);
+            Push(m0, inner), Push(p1, outer), Push(m1, inner);
+        }
+    }
+
+    // Where the ground is under a point: the first solid surface a ray down meets, else the point's height.
+    static float GroundUnder(const Vector3& at, float fallback) {
+        RaycastHit hit;
+        if (Physics::Raycast(at + Vector3(0, 0.1f, 0), Vector3::down(), hit, 6.0f, Physics::DefaultRaycastLayers,
+                             QueryTriggerInteraction::Ignore))
+            return hit.point.y;
+        return fallback;
+    }
+
+    void CollectShadows() {
+        dynamic.clear();
+        for (const Posed& p : posed) {
+            const FigureMotion& m = p.figure->motion();
+            const float scale = std::abs(p.figure->transform()->parent() ? p.figure->transform()->parent()->lossyScale().x : 1.0f);
+            const float r = p.figure->build.shadowRadius * scale;
+            Vector3 at{p.feet.x, p.feet.y + 0.02f, p.feet.z};
+            if (m.fall > 0) {
+                // Lying down, the shadow stretches out behind the feet.
+                const Vector3 back = -p.figure->transform()->parent()->forward();
+                at = at + back * (m.fall * (p.figure->build.hipHeight + p.figure->build.torsoLength) * 0.5f * scale);
+            }
+            if (p.figure->ring) Blob(at + Vector3(0, 0.005f, 0), r * 2.0f, 0.35f, p.figure->ringColor);
+            Blob(at + Vector3(0, 0.01f, 0), r * (1 + 0.8f * m.fall), 0.5f * (1 - m.sink));
+        }
+        for (DropShadow* d : Object::FindObjectsOfType<DropShadow>()) {
+            if (!d->isActiveAndEnabled()) continue;
+            const Vector3 at = d->transform()->position();
+            Blob({at.x, GroundUnder(at, at.y) + 0.02f, at.z}, d->radius, 0.45f);
+        }
+    }
+
+    // Flashes at the guns that just fired: a bright star at the muzzle for the first frames of a shot.
+    void CollectMuzzleFlashes(const Vector3& right, const Vector3& up) {
+        for (const Posed& p : posed) {
+            const FigureMotion& m = p.figure->motion();
+            if (m.recoil < 0.55f || !p.figure->build.armed) continue;
+            for (const Figure::PlacedPart& part : p.parts) {
+                if (part.part->bone != FigureBone::Weapon) continue;
+                // The far end of the gun's long axis.
+                const Vector3 tip = part.model.MultiplyPoint3x4({0, -0.6f, 0});
+                const Color hot{1, 0.95f, 0.6f, 1}, glow{1, 0.6f, 0.15f, 0.7f};
+                Billboard(tip, {0.55f, 0.55f}, 45 * m.recoil, right, up, glow);
+                Billboard(tip, {0.35f, 0.35f}, 0, right, up, hot);
+                break;
+            }
+        }
+    }
+
+    // True when the segment from the eye to the point passes through the box.
+    static bool Blocks(const Bounds& b, const Vector3& from, const Vector3& to) {
+        const Vector3 lo = b.min(), hi = b.max(), d = to - from;
+        float t0 = 0, t1 = 1;
+        for (int axis = 0; axis < 3; ++axis) {
+            const float o = from[axis], dir = d[axis];
+            if (std::abs(dir) < 1e-6f) {
+                if (o < lo[axis] || o > hi[axis]) return false;
+                continue;
+            }
+            float a = (lo[axis] - o) / dir, c = (hi[axis] - o) / dir;
+            if (a > c) std::swap(a, c);
+            t0 = std::max(t0, a);
+            t1 = std::min(t1, c);
+            if (t0 > t1) return false;
+        }
+        return true;
     }
 
     void Push(const Vector3& p, const Color& c) { dynamic.push_back({p.x, p.y, p.z, 0, 0, 0, c.r, c.g, c.b, c.a}); }
@@ -174,10 +330,39 @@ struct SceneDrawer::Impl {
         PushQuad(centre - r - u, centre - r + u, centre + r + u, centre + r - u, c, c);
     }
 
+    // Uploads what dynamic holds and draws it unlit, in world space (or as given when clip is set).
+    void DrawDynamic(const Matrix4x4& viewProj) {
+        if (dynamic.empty()) return;
+        glDisable(GL_CULL_FACE);
+        Matrix4x4 identity;
+        glUniformMatrix4fv(model, 1, GL_FALSE, identity.m.data());
+        glUniformMatrix4fv(this->viewProj, 1, GL_FALSE, viewProj.m.data());
+        SetColor(Color::white());
+        glUniform1i(lit, 0);
+        glBindVertexArray(dynVao);
+        glBindBuffer(GL_ARRAY_BUFFER, dynVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynamic.size() * sizeof(Vertex3)), dynamic.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(dynamic.size()));
+        glEnable(GL_CULL_FACE);
+    }
+
+    // The sky from the top of the picture to the bottom, at the far plane: drawn after the opaque
+    // world, it fills only what nothing else covers.
+    void DrawSky() {
+        dynamic.clear();
+        const Color top{0x8E / 255.0f, 0xC5 / 255.0f, 1, 1}, horizon{0xDC / 255.0f, 0xEB / 255.0f, 1, 1};
+        PushQuad({-1, 1, 1}, {1, 1, 1}, {1, -1, 1}, {-1, -1, 1}, top, horizon);
+        glDepthMask(GL_FALSE);
+        DrawDynamic(Matrix4x4());
+        glDepthMask(GL_TRUE);
+    }
+
     void CollectDynamic(const Camera& cam) {
         dynamic.clear();
         const Transform* ct = cam.transform();
         Vector3 eye = ct->position(), right = ct->right(), up = ct->up();
+        CollectMuzzleFlashes(right, up);
         for (Renderer* r : Renderer::all()) {
             if (auto* s = dynamic_cast<SpriteRenderer*>(r)) {
                 Color c = s->drawnColor();
@@ -241,6 +426,8 @@ bool SceneDrawer::Init(std::string& error) {
     impl_->color = glGetUniformLocation(p, "uColor");
     impl_->toLight = glGetUniformLocation(p, "uToLight");
     impl_->lit = glGetUniformLocation(p, "uLit");
+    impl_->pattern = glGetUniformLocation(p, "uPattern");
+    impl_->boxSize = glGetUniformLocation(p, "uBoxSize");
     glGenVertexArrays(1, &impl_->dynVao);
     glGenBuffers(1, &impl_->dynVbo);
     glBindVertexArray(impl_->dynVao);
@@ -286,37 +473,56 @@ void SceneDrawer::Draw(const Camera& camera, int width, int height, bool keepAlp
     Vector3 toLight = -(Quaternion::Euler(50, -30, 0) * Vector3::forward());
     glUniform3f(s.toLight, toLight.x, toLight.y, toLight.z);
 
-    std::vector<std::pair<float, MeshRenderer*>> transparent;
+
+    struct Seen {
+        float distance;
+        MeshRenderer* renderer;
+        float fade;
+    };
+    std::vector<Seen> transparent, opaque;
     Vector3 eye = camera.transform()->position();
+    s.PoseFigures();
+    std::vector<Vector3> kept;  // the points the camera keeps in view
+    for (const auto& p : s.posed)
+        if (p.figure->focus) kept.push_back(p.root.MultiplyPoint3x4({0, 1.0f, 0}));
     for (Renderer* r : Renderer::all()) {
         auto* mr = dynamic_cast<MeshRenderer*>(r);
         if (!mr) continue;
         if (r->drawColor().a <= 0) continue;
-        if (r->sharedMaterial && r->sharedMaterial->transparent())
-            transparent.push_back({(r->transform()->position() - eye).sqrMagnitude(), mr});
+        // A figure draws itself in place of its body's mesh.
+        if (auto* f = r->GetComponent<Figure>(); f && f->isActiveAndEnabled()) continue;
+        float fade = 1;
+        if (r->sharedMaterial && r->sharedMaterial->fadesInTheWay)
+            for (const Vector3& k : kept)
+                if (Impl::Blocks(r->bounds(), eye, k)) fade = 0.3f;
+        const float distance = (r->transform()->position() - eye).sqrMagnitude();
+        if (fade < 1 || (r->sharedMaterial && r->sharedMaterial->transparent()))
+            transparent.push_back({distance, mr, fade});
         else
-            s.DrawMesh(mr);
+            opaque.push_back({distance, mr, 1});
     }
+    // Near to far, so that the depth test spares the software renderer what is hidden.
+    s.DrawFigures();
+    std::sort(opaque.begin(), opaque.end(), [](const Seen& a, const Seen& b) { return a.distance < b.distance; });
+    for (const Seen& o : opaque) s.DrawMesh(o.renderer);
+    if (!keepAlpha) s.DrawSky();
+
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    // Shadows lie on the ground: pulled toward the eye so the floor under them does not hide them.
+    s.CollectShadows();
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -2);
+    s.DrawDynamic(vp);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+
     std::stable_sort(transparent.begin(), transparent.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (auto& [d, mr] : transparent) s.DrawMesh(mr);
+                     [](const Seen& a, const Seen& b) { return a.distance > b.distance; });
+    for (const Seen& t : transparent) s.DrawMesh(t.renderer, t.fade);
 
     s.CollectDynamic(camera);
-    if (!s.dynamic.empty()) {
-        glDisable(GL_CULL_FACE);
-        Matrix4x4 identity;
-        glUniformMatrix4fv(s.model, 1, GL_FALSE, identity.m.data());
-        s.SetColor(Color::white());
-        glUniform1i(s.lit, 0);
-        glBindVertexArray(s.dynVao);
-        glBindBuffer(GL_ARRAY_BUFFER, s.dynVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.dynamic.size() * sizeof(Vertex3)), s.dynamic.data(),
-                     GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(s.dynamic.size()));
-    }
+    s.DrawDynamic(vp);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);

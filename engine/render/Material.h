@@ -15,6 +15,12 @@ public:
     Color color = Color::white();
     // Lit by the scene's light; unlit surfaces show their colour as it is (lines, effects).
     bool lit = true;
+    // How the front end patterns the surface: a checker of 1 m squares on the ground, darkened edges and
+    // lighter tops on walls.
+    enum class Pattern { Plain, Checker, Edged };
+    Pattern pattern = Pattern::Plain;
+    // Drawn faded while it stands between the camera and the figure the camera keeps in view.
+    bool fadesInTheWay = false;
 
     bool transparent() const { return color.a < 0.999f; }
     static std::shared_ptr<Material> Create(std::string name, const Color& c = Color::white()) {

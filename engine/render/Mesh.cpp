@@ -74,38 +74,38 @@ constexpr int kSegments = 24;
 constexpr int kCapRows = 8;
 
 // Half a sphere of rows from the equator toward a pole, lifted by `offset`.
-void Hemisphere(std::vector<Row>& rows, float radius, float offset, bool top) {
-    for (int i = 0; i <= kCapRows; ++i) {
-        int k = top ? i : kCapRows - i;
-        float phi = (Mathf::PI / 2) * static_cast<float>(k) / kCapRows;  // 0 at the equator
+void Hemisphere(std::vector<Row>& rows, float radius, float offset, bool top, int capRows = kCapRows) {
+    for (int i = 0; i <= capRows; ++i) {
+        int k = top ? i : capRows - i;
+        float phi = (Mathf::PI / 2) * static_cast<float>(k) / static_cast<float>(capRows);  // 0 at the equator
         float sign = top ? 1.0f : -1.0f;
         rows.push_back({radius * std::cos(phi), offset + sign * radius * std::sin(phi), sign * std::sin(phi)});
     }
 }
 
-std::shared_ptr<Mesh> Build(PrimitiveType type) {
+std::shared_ptr<Mesh> Build(PrimitiveType type, int segments = kSegments, int capRows = kCapRows) {
     auto m = std::make_shared<Mesh>(ToString(type));
     switch (type) {
         case PrimitiveType::Cube: BuildCube(*m); break;
         case PrimitiveType::Sphere: {
             std::vector<Row> rows;
-            Hemisphere(rows, 0.5f, 0, false);
+            Hemisphere(rows, 0.5f, 0, false, capRows);
             rows.pop_back();  // the equator once
-            Hemisphere(rows, 0.5f, 0, true);
-            Sweep(*m, rows, kSegments);
+            Hemisphere(rows, 0.5f, 0, true, capRows);
+            Sweep(*m, rows, segments);
             break;
         }
         case PrimitiveType::Capsule: {
             std::vector<Row> rows;
-            Hemisphere(rows, 0.5f, -0.5f, false);
-            Hemisphere(rows, 0.5f, 0.5f, true);
-            Sweep(*m, rows, kSegments);
+            Hemisphere(rows, 0.5f, -0.5f, false, capRows);
+            Hemisphere(rows, 0.5f, 0.5f, true, capRows);
+            Sweep(*m, rows, segments);
             break;
         }
         case PrimitiveType::Cylinder:
-            Sweep(*m, {{0.5f, -1, 0}, {0.5f, 1, 0}}, kSegments);
-            Cap(*m, 0.5f, 1, 1, kSegments);
-            Cap(*m, 0.5f, -1, -1, kSegments);
+            Sweep(*m, {{0.5f, -1, 0}, {0.5f, 1, 0}}, segments);
+            Cap(*m, 0.5f, 1, 1, segments);
+            Cap(*m, 0.5f, -1, -1, segments);
             break;
         case PrimitiveType::Plane:
             Face(*m, {{{-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}}}, Vector3::up());
@@ -173,5 +173,12 @@ std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type) {
     static std::shared_ptr<Mesh> cache[6];
     auto& slot = cache[static_cast<int>(type)];
     if (!slot) slot = Build(type);
+    return slot;
+}
+
+std::shared_ptr<Mesh> Mesh::CoarsePrimitive(PrimitiveType type) {
+    static std::shared_ptr<Mesh> cache[6];
+    auto& slot = cache[static_cast<int>(type)];
+    if (!slot) slot = Build(type, 10, 3);
     return slot;
 }

@@ -40,6 +40,8 @@ public:
 
     // The shared stock mesh of that primitive (built once per program).
     static std::shared_ptr<Mesh> Primitive(PrimitiveType type);
+    // The same shape in far fewer triangles, shared, for the many small parts of figures.
+    static std::shared_ptr<Mesh> CoarsePrimitive(PrimitiveType type);
 
 private:
     Bounds bounds_;

@@ -31,7 +31,8 @@ std::string ModelPath(int i) { return "Prefabs/HumanBotModel_" + std::to_string(
 // A soldier's body: the animation controller with its upper-body layer, a ragdoll whose head the camera
 // could follow, and one hidden gun per kind held at chest height.
 void BuildModel(GameObject& root, int index) {
-    look::AddBody(root.transform(), look::AllyColor(index), kBodyRadius, kBodyHeight, "Body");
+    look::DressFigure(look::AddBody(root.transform(), look::AllyColor(index), kBodyRadius, kBodyHeight, "Body"),
+                      look::HumanFigure(look::AllyColor(index)));
     auto controller = std::make_shared<AnimatorController>();
     controller->name = root.name;
     controller->layers = {"Base", "UpperBody"};

@@ -13,6 +13,7 @@
 #include "gameplay/world/InteractWeaponDrop.h"
 #include "gameplay/world/ItemDropManager.h"
 #include "gameplay/world/OpenAbleBoxController.h"
+#include "scenes/prefabs/Look.h"
 
 namespace prefabs {
 namespace {
@@ -38,6 +39,7 @@ Transform* PickupBase(GameObject& root, InteractItemDrop& drop) {
     holder->layer = kIgnoreRaycast;
     holder->transform()->SetLocalPosition(Vector3(0, 0.6f, 0));
     drop.modelContaier = holder->transform();
+    look::AddDropShadow(holder, 0.4f);
     return holder->transform();
 }
 
@@ -72,6 +74,7 @@ void BuildGold(GameObject& root) {
     coin->box = box;
     coin->sphere = sphere;
     Look(PrimitiveType::Cylinder, "Coin", root.transform(), {}, {0.3f, 0.04f, 0.3f}, Color(1, 0.85f, 0.2f, 1));
+    look::AddDropShadow(&root, 0.22f);
 }
 
 // Solid and on the default layer: the aim's box ray has to hit it.
@@ -81,6 +84,7 @@ void BuildOpenAbleBox(GameObject& root) {
     auto* box = root.AddComponent<OpenAbleBoxController>();
     box->anim = root.AddComponent<Animator>();
     Look(PrimitiveType::Cube, "Crate", root.transform(), {0, 0.5f, 0}, {1, 1, 1}, Color(0.6f, 0.4f, 0.2f, 1));
+    look::AddDropShadow(&root, 0.75f);
 }
 
 GameObject* Template(const char* path, GameObject::Builder build) {

@@ -6,6 +6,7 @@
 
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
+#include "engine/render/Figure.h"
 #include "engine/render/Mesh.h"
 #include "gameplay/fighters/CharacterMessages.h"
 #include "gameplay/fighters/MonsterController.h"
@@ -47,6 +48,19 @@ GameObject* AddShape(Transform* parent, PrimitiveType shape, const Color& color,
 // A box drawn exactly over a box of that size and centre.
 GameObject* AddBox(Transform* parent, const Color& color, const Vector3& center, const Vector3& size,
                    const char* name = kLookName);
+// A box of the map's geometry by its tag: the ground checkered, everything else with edges that read and
+// faded while it stands between the camera and the player.
+GameObject* AddGeometry(Transform* parent, const std::string& tag, const Vector3& size);
+// A soft shadow on the ground under the object (pickups, boxes).
+void AddDropShadow(GameObject* g, float radius);
 // A capsule drawn over a standing body of that radius and height whose feet are at the parent's origin.
 GameObject* AddBody(Transform* parent, const Color& color, float radius, float height, const char* name = kLookName);
+
+// The articulated figures drawn in place of a fighter's body capsule (which stays, for its bounds): people
+// in their skin's or model's colour holding a gun, monsters hunched and bigger, one silhouette per kind.
+FigureBuild HumanFigure(const Color& outfit);
+FigureBuild MonsterFigure(eMonsterType type);
+// Puts the figure on `body` (the capsule AddBody made) and reads the owning fighter's health for the hits.
+// The player's figure is the one the camera keeps in view, with a ring under it.
+Figure* DressFigure(GameObject* body, FigureBuild build, bool player = false);
 }  // namespace look

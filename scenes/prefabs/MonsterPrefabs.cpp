@@ -54,8 +54,9 @@ void BuildMonster(GameObject& root, eMonsterType type) {
     GameObject* model = Child(root, "Model");
     model->AddComponent<Animator>();
     // Under the model, so that the controller's model scale grows the body it draws too.
-    look::AddBody(model->transform(), look::MonsterColor(type), std::min(kind.body.x, kind.body.z) * 0.5f, kind.body.y,
-                  "Body");
+    look::DressFigure(look::AddBody(model->transform(), look::MonsterColor(type),
+                                    std::min(kind.body.x, kind.body.z) * 0.5f, kind.body.y, "Body"),
+                      look::MonsterFigure(type));
 
     // Sight on the layer rays ignore, so that it blocks neither aim nor line of fire.
     GameObject* sight = Child(root, "Sight", {0, 1, 0});

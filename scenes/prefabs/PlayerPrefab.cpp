@@ -39,7 +39,8 @@ void BuildSkin(GameObject& root, const std::string& skin) {
     controller->name = root.name;
     controller->layers = {"Base", "UpperBody"};
     root.AddComponent<Animator>(controller);
-    look::AddBody(root.transform(), look::SkinColor(skin), kBodyRadius, kBodyHeight, "Body");
+    look::DressFigure(look::AddBody(root.transform(), look::SkinColor(skin), kBodyRadius, kBodyHeight, "Body"),
+                      look::HumanFigure(look::SkinColor(skin)), true);
     GameObject* head = Child(root, "Head", {0, 1.7f, 0});
     auto* ragdoll = root.AddComponent<RagdollController>();
     ragdoll->headTransform = head->transform();

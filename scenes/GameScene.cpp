@@ -259,8 +259,10 @@ void BuildScreens(Screens& s, const AudioManagers& audio) {
 
     BuildLoadingScreen(c);
     BuildMessageBox(c);
+    // On a dark pill: the sky or the floor may be behind it.
+    Picture("VersionBack", c, {380, -920}, {150, 44}, style::kPill, style::kBadgeShape);
     s.version = Label("Version", c, {380, -920}, "", 28);
-    s.version->color = style::kTextSecondary;
+    prefabs::ui::Rect(s.version->gameObject())->sizeDelta = {150, 44};
     s.splash = BuildSplashCover(c);
     // Asked during the boot, so over its cover.
     s.consent = prefabs::CreateConsentPopup(c, !Attended());

@@ -73,8 +73,10 @@ void BuildBannerPlaceholder(Transform* canvas) {
     go->transform()->SetAsFirstSibling();
     auto* image = go->AddComponent<Image>();
     image->color = style::kPanel;
+    image->sprite = style::kButtonShape;
     image->raycastTarget = false;
-    go->AddComponent<AspectRatioFitter>();
+    // A banner's own shape (320 x 50), not a square.
+    go->AddComponent<AspectRatioFitter>()->aspectRatio = 320.0f / 50.0f;
     go->AddComponent<AdsBannerObj>();
     go->SetActive(true);
 }

@@ -30,7 +30,8 @@ void BuildStageRow(GameObject* main) {
     row->SetActive(false);
     auto* stages = row->AddComponent<StageProcessManager>();
     stages->contentGo = row;
-    // The name above the pips and their pictures, clear of both.
+    // The name above the pips and their pictures, clear of both, on a dark pill over the world behind.
+    Picture("NameBack", row->transform(), {0, 120}, {340, 64}, style::kPill, style::kBadgeShape);
     stages->stageName = Label("StageName", row->transform(), {0, 120}, "STAGE 1-1", style::kBodySize, true);
     Rect(stages->stageName->gameObject())->sizeDelta = {600, 70};
     stages->sprThumMoney = "ic_stage_money";

@@ -39,6 +39,7 @@
 #include "ui/PopupMessage.h"
 #include "ui/RewardPopUp.h"
 #include "ui/UIGameOver.h"
+#include "ui/UILoadGame.h"
 #include "ui/UIMainScreen.h"
 #include "ui/UIPopupSkin.h"
 #include "ui/UIRoleSelectScreen.h"
@@ -198,6 +199,8 @@ protected:
             toast->Hide();
             Engine::StepUntil([] { return UIToast::Status == UIAnimStatus::IsHide; }, 120);
         }
+        for (UIAnim* a : Object::FindObjectsOfType<UIAnim>())
+            if (Shown(a) && a->gameObject()->activeInHierarchy()) checkedPanels.insert(PathOf(a->gameObject()));
         for (const LocalizationCode& code : LocalizedManager::languages()) {
             LocalizedManager::SetLocalized(code.code);
             LocalizedManager::UpdateAllTexts();
@@ -262,6 +265,7 @@ protected:
     std::string gallery;
     std::vector<std::string> findings, screens;
     std::set<std::string> seen;
+    std::set<std::string> checkedPanels;  // every panel that was up in a checked picture
     std::vector<Tappable> lastLive;
     int pictures = 0;
 };
@@ -298,8 +302,13 @@ TEST_F(InterfaceCheck, EveryScreenAndPopupReadsAndTakesTapsInEveryLanguage) {
     Frames(30);
     CheckInEveryLanguage("lose");
 
-    // Back on the main screen, as after any level.
+    // Back on the main screen, as after any level, through the loading screen.
     GameStateManager::Load();
+    ASSERT_TRUE(UILoadGame::instance);
+    ASSERT_TRUE(Engine::StepUntil([] { return Shown(UILoadGame::instance->anim.get()); }, 60 * 5))
+        << "no loading screen";
+    Frames(2);
+    CheckInEveryLanguage("loading");
     ASSERT_TRUE(StepUntilState(GameState::Main, 60 * 30));
     UIMainScreen* main = GameUIManager::instance->mainScreen.get();
     ASSERT_TRUE(main);
@@ -362,11 +371,16 @@ TEST_F(InterfaceCheck, EveryScreenAndPopupReadsAndTakesTapsInEveryLanguage) {
     Frames(30);
     CheckInEveryLanguage("win");
 
+    // Every screen and popup of the scene was among them.
+    for (UIAnim* a : Object::FindObjectsOfType<UIAnim>(true))
+        if (a->navigation != NavigationType::None)
+            EXPECT_TRUE(checkedPanels.count(PathOf(a->gameObject()))) << PathOf(a->gameObject()) << " was never checked";
+
     std::ostringstream all;
     for (const std::string& f : findings) all << "\n  " << f;
     EXPECT_TRUE(findings.empty()) << findings.size() << " findings over " << screens.size() << " screens and "
                                   << pictures << " pictures:" << all.str();
-    EXPECT_GE(screens.size(), 19u);
+    EXPECT_GE(screens.size(), 20u);
 }
 
 // Every sprite name the game's catalogues and screens use has a picture.

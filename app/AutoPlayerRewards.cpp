@@ -49,7 +49,7 @@ bool AutoPlayer::VisitRewards() {
             if (Press(wheel->closeButton.get())) rewardsWheel_ = false;
             return true;
         }
-        const bool free = wheel->timerTxt && wheel->timerTxt->text() == "Spin Now";
+        const bool free = wheel->timerTxt && wheel->timerTxt->text() == LuckySpin::SpinNowText();
         if (free || chance(rng_) < kWheelAdChance) {
             if (Press(free ? wheel->spinButton.get() : wheel->adsSpinButton.get())) {
                 rewardsSpun_ = true;

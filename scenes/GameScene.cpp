@@ -29,6 +29,7 @@
 #include "scenes/prefabs/BuffPrefabs.h"
 #include "scenes/prefabs/CameraRigPrefab.h"
 #include "scenes/prefabs/CardPrefabs.h"
+#include "scenes/prefabs/CoinPrefabs.h"
 #include "scenes/prefabs/ConsentPrefab.h"
 #include "scenes/prefabs/DebugPrefabs.h"
 #include "scenes/prefabs/EffectPrefabs.h"
@@ -51,6 +52,7 @@
 #include "services/GameStatisticsManager.h"
 #include "services/LocalizedManager.h"
 #include "services/MusicManager.h"
+#include "services/PopupInApp.h"
 #include "services/QualityManager.h"
 #include "services/SoundManager.h"
 #include "services/UIGDPRConsent.h"
@@ -251,7 +253,10 @@ void BuildScreens(Screens& s, const AudioManagers& audio) {
     s.main->luckySpinAnim = s.rewards.wheel;
     // The card popup pauses the fight; the purchase popup opens from the main screen.
     prefabs::CreateCardPopup(c);
-    prefabs::CreateInAppPopup(c, s.main->iapBtn.get());
+    PopupInApp* store = prefabs::CreateInAppPopup(c, s.main->iapBtn.get());
+    // The balance over the menus that show it; its coins fly above every popup.
+    prefabs::CreateCoinPurse(c, {main->GetComponent<UIAnim>(), shop->GetComponent<UIAnim>(),
+                                 store->gameObject()->GetComponent<UIAnim>(), result->GetComponent<UIAnim>()});
 
     // The audio settings sit on the pause popup of the fight.
     if (UIAnim* pause = s.inGame->pausePopup.get())

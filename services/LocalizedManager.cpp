@@ -205,6 +205,17 @@ std::string LocalizedManager::Key(const std::string& key, const GameObject* owne
     return text;
 }
 
+std::string LocalizedManager::Text(const std::string& key, const std::string& english) {
+    if (!instance || localizedData.empty()) return english;
+    if (auto it = localizedData.find(key); it != localizedData.end()) return it->second;
+    Log::Error("[LocalizationHelper] " + key + " not found " + stringCode);
+    return english;
+}
+
+void LocalizedManager::LogBadFormat(const std::string& key, const std::string& why) {
+    Log::Error("[LocalizationHelper] " + key + " in " + stringCode + " is not a usable format: " + why);
+}
+
 void LocalizedManager::UpdateText(UILocalizedText* text) {
     if (!text || text->Key().empty()) return;
     text->SetText(Key(text->Key(), text->gameObject()));

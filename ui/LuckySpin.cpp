@@ -9,6 +9,7 @@
 #include "framework/GameStateManager.h"
 #include "framework/ObjectPool.h"
 #include "game/data/DataManager.h"
+#include "services/LocalizedManager.h"
 #include "ui/UIToast.h"
 
 namespace {
@@ -25,6 +26,8 @@ std::string Picture(const R& r) {
     return r.tmpRewardSkin ? r.tmpRewardSkin->main : r.rewardSpriteIcon;
 }
 }  // namespace
+
+std::string LuckySpin::SpinNowText() { return LocalizedManager::Text("SpinNow", kSpinNow); }
 
 // ------------------------------------------------------------------ slot and gift views
 
@@ -208,7 +211,7 @@ void LuckySpin::SetClock(bool on) {
 void LuckySpin::ShowSpinNow() {
     if (::UserData* user = DataManager::UserData()) user->SetRemainSpinTime(-1);
     SetClock(false);
-    if (Text* t = timerTxt.get()) t->SetText(kSpinNow);
+    if (Text* t = timerTxt.get()) t->SetText(SpinNowText());
 }
 
 void LuckySpin::StartCountDown() {
@@ -226,18 +229,19 @@ Routine LuckySpin::CountDown() {
     while (::UserData* user = DataManager::UserData()) {
         const int remain = user->RemainSpinTime();
         if (remain < 0) break;
-        if (Text* t = timerTxt.get()) t->SetText(fmt::format("{0}m : {1}s", remain / 60 % 60, remain % 60));
+        if (Text* t = timerTxt.get())
+            t->SetText(LocalizedManager::Format("SpinTimerFormat", "{0}m : {1}s", remain / 60 % 60, remain % 60));
         co_await WaitForSeconds(1);
         if (::UserData* u = DataManager::UserData()) u->SetRemainSpinTime(u->RemainSpinTime() - 1);
     }
     SetClock(false);
-    if (Text* t = timerTxt.get()) t->SetText(kSpinNow);
+    if (Text* t = timerTxt.get()) t->SetText(SpinNowText());
     countDown_.reset();
 }
 
 void LuckySpin::Ins_BtnSpinClick() {
     if (isSpinning) {
-        UIToast::ShowNotice(kPleaseWait);
+        UIToast::ShowNotice(LocalizedManager::Text("PleaseWaitNotice", kPleaseWait));
         return;
     }
     ::UserData* user = DataManager::UserData();
@@ -248,12 +252,13 @@ void LuckySpin::Ins_BtnSpinClick() {
         StartCountDown();
         return;
     }
-    UIToast::ShowNotice(fmt::format("Free spin will be availble in: {0} seconds", user->RemainSpinTime()));
+    UIToast::ShowNotice(LocalizedManager::Format("FreeSpinInFormat", "Free spin will be availble in: {0} seconds",
+                                                  user->RemainSpinTime()));
 }
 
 void LuckySpin::Ins_BtnAdsSpinClick() {
     if (isSpinning) {
-        UIToast::ShowNotice(kPleaseWait);
+        UIToast::ShowNotice(LocalizedManager::Text("PleaseWaitNotice", kPleaseWait));
         return;
     }
     // One request at a time: a second press while the first ad is out would earn a spin it cannot turn.
@@ -347,7 +352,7 @@ void LuckySpin::OnReceiverGift(const std::any& gift) { Post(EventID::OnShowRewar
 
 void LuckySpin::Hide() {
     if (isSpinning) {
-        UIToast::ShowNotice(kPleaseWait);
+        UIToast::ShowNotice(LocalizedManager::Text("PleaseWaitNotice", kPleaseWait));
         return;
     }
     UIAnim* a = anim.get();

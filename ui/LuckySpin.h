@@ -48,6 +48,8 @@ class LuckySpin : public MonoBehaviour {
 public:
     static constexpr const char* kAdPlacement = "lucky_spin";
     static constexpr int kFullTurns = 11;
+    // What the timer shows when a free spin is ready, in the language in use.
+    static std::string SpinNowText();
 
     Handle<UIAnim> anim;
     std::shared_ptr<LuckySpinAsset> spinAsset;

@@ -16,6 +16,7 @@
 #include "gameplay/hud/UIInGame.h"
 #include "gameplay/hud/UIInfo.h"
 #include "services/FirebaseManager.h"
+#include "services/LocalizedManager.h"
 #include "services/MusicManager.h"
 #include "services/SoundManager.h"
 #include "services/UIGDPRConsent.h"
@@ -136,7 +137,7 @@ void GameUIManager::OnRemoteFetched(FirebaseStatus status) {
 }
 
 Routine GameUIManager::LoadGameData() {
-    UIToast::ShowLoading("Loading...Please wait!!", 3);
+    UIToast::ShowLoading(LocalizedManager::Text("BootLoading", "Loading...Please wait!!"), 3);
     co_await DataManager::DoLoad();
     float since = Time::unscaledTime();
     bool told = false;
@@ -146,7 +147,7 @@ Routine GameUIManager::LoadGameData() {
             // The wait goes on (nothing can start without the record), but once said is enough.
             told = true;
             Log::Error("[GameUIManager] the player's record did not load");
-            UIToast::ShowError("The game data could not be loaded");
+            UIToast::ShowError(LocalizedManager::Text("DataNotLoaded", "The game data could not be loaded"));
         }
         co_await nullptr;
     }

@@ -97,7 +97,7 @@ Routine LoadGameContent::Loading(int stage, Action onDone) {
         auto op = SceneManager::LoadSceneAsync(name, LoadSceneMode::Additive);
         if (!op) {
             Log::Error(fmt::format("[LoadGameContent] the stage scene '{}' could not be loaded", name));
-            UIToast::ShowError("The level could not be loaded");
+            UIToast::ShowError(LocalizedManager::Text("LevelNotLoaded", "The level could not be loaded"));
             GameStateManager::Main(true);
             co_return;
         }

@@ -36,6 +36,8 @@ UICardSkill* CreateCard(Transform* parent, int slot) {
     card->txtTitle = CardText("Title", t, {0, -110}, 30);
     card->btnClaim = MakeButton("Claim", t, kClaimPos, "CLAIM", kClaimSize);
     card->btnClaimAds = MakeButton("ClaimAds", t, kClaimPos, "WATCH AD", kClaimSize);
+    Localize(card->btnClaim.get(), "Claim");
+    Localize(card->btnClaimAds.get(), "WatchAd");
     card->btnClaimCash = MakeButton("ClaimCash", t, kClaimPos, "0", kClaimSize);
     card->btnClaimCashText = card->btnClaimCash->GetComponentInChildren<Text>(true);
     card->anim = go->AddComponent<Animator>();
@@ -46,11 +48,12 @@ UICardSkill* CreateCard(Transform* parent, int slot) {
 PopupSkillSelect* CreateCardPopup(Transform* canvas) {
     GameObject* go = Panel("PopupSkillSelect", canvas, NavigationType::Popup, true);
     PopupBackdrop(go);
-    Label("Heading", go->transform(), {0, 560}, "CHOOSE ONE", 72, true);
+    Localize(Label("Heading", go->transform(), {0, 560}, "CHOOSE ONE", 72, true), "ChooseOne");
     auto* popup = go->AddComponent<PopupSkillSelect>();
     popup->anim = go->GetComponent<UIAnim>();
     for (int slot = 0; slot < 3; ++slot) popup->cardSkills.emplace_back(CreateCard(go->transform(), slot));
-    popup->closeButton = MakeButton("CloseCards", go->transform(), {0, -560}, "NO, THANKS", {360, 130});
+    popup->closeButton = Localize(MakeButton("CloseCards", go->transform(), {0, -560}, "NO, THANKS", {360, 130}),
+                                  "NoThanksCaps");
     go->SetActive(true);
     return popup;
 }

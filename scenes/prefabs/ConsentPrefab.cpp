@@ -31,16 +31,19 @@ UIGDPRConsent* CreateConsentPopup(Transform* canvas, bool answerByDefault) {
     GameObject* go = Panel("UIGDPRConsent", canvas, NavigationType::Popup, true);
     PopupBackdrop(go);
     Card("Card", go->transform(), {0, 80}, {960, 900});
-    Label("Title", go->transform(), {0, 400}, "Your privacy", 64);
-    Rect(Label("Message", go->transform(), {0, 150}, "May we use your data to show ads that suit you?", 40)->gameObject())
-        ->sizeDelta = {840, 240};
+    Localize(Label("Title", go->transform(), {0, 400}, "Your privacy", 64), "YourPrivacy");
+    Text* message =
+        Localize(Label("Message", go->transform(), {0, 150}, "May we use your data to show ads that suit you?", 40),
+                 "ConsentMessage");
+    Rect(message->gameObject())->sizeDelta = {840, 240};
     auto* popup = go->AddComponent<UIGDPRConsent>();
     popup->_animation = go->GetComponent<UIAnim>();
     Handle<UIGDPRConsent> h(popup);
-    MakeButton("Allow", go->transform(), {220, -250}, "Allow")->onClick.AddListener([h] {
+    Localize(MakeButton("Allow", go->transform(), {220, -250}, "Allow"), "Allow")->onClick.AddListener([h] {
         if (UIGDPRConsent* p = h.get()) p->Ins_AllowConsent();
     });
-    MakeButton("WontAllow", go->transform(), {-220, -250}, "No, thanks")->onClick.AddListener([h] {
+    Button* wontAllow = Localize(MakeButton("WontAllow", go->transform(), {-220, -250}, "No, thanks"), "NoThanks");
+    wontAllow->onClick.AddListener([h] {
         if (UIGDPRConsent* p = h.get()) p->Ins_WontAllowConsent();
     });
     if (answerByDefault) {

@@ -114,6 +114,7 @@ UIInGame* CreateInGameScreen(Transform* canvas) {
     screen->pauseButton = MakeButton("Pause", p, {440, 860}, "II", {140, 140});
     screen->jumpButton = MakeButton("Jump", p, {400, -560}, "JUMP", {200, 200});
     screen->reloadBulletButton = MakeButton("Reload", p, {400, -340}, "R", {160, 160});
+    Localize(screen->jumpButton.get(), "Jump");
     screen->playButton = MakeButton("PlayOn", p, {0, -860}, "", {1, 1});
     // A mark that the fight is on: it shows nothing and takes no taps.
     Rect(screen->playButton->gameObject())->sizeDelta = {1, 1};
@@ -134,6 +135,9 @@ UIInGame* CreateInGameScreen(Transform* canvas) {
     Label("Title", pause->transform(), {0, 540}, "PAUSED", style::kTitleSize, true);
     screen->resumeButton = MakeButton("Resume", pause->transform(), {0, 60}, "Resume");
     screen->backButton = MakeButton("Back", pause->transform(), {0, -120}, "Leave");
+    Localize(pause, "Title", "Paused");
+    Localize(screen->resumeButton.get(), "Resume");
+    Localize(screen->backButton.get(), "Leave");
     screen->rotationHorizontalDragSlider = DragSlider("RotationHorizontalDrag", pause->transform(), {-40, 390});
     screen->rotationVerticleDragSlider = DragSlider("RotationVerticleDrag", pause->transform(), {-40, 230});
     screen->pausePopup = pause->GetComponent<UIAnim>();

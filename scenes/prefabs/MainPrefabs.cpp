@@ -1,7 +1,6 @@
 #include "scenes/prefabs/MainPrefabs.h"
 
 #include <array>
-#include <cctype>
 #include <string>
 
 #include "engine/storage/Resources.h"
@@ -9,6 +8,8 @@
 #include "scenes/prefabs/Style.h"
 #include "scenes/prefabs/UIParts.h"
 #include "gameplay/hud/UIInfo.h"
+#include "services/LocalizedManager.h"
+#include "services/TextCase.h"
 #include "ui/StageProcessItem.h"
 #include "ui/StageProcessManager.h"
 #include "ui/UIButtonRoleHuman.h"
@@ -69,11 +70,15 @@ UIButtonUpgrade* BuildUpgrade(Transform* parent, ePowerUpType type, float x) {
     auto* up = go->AddComponent<UIButtonUpgrade>();
     up->powerUpType = type;
     up->btn = button;
-    // Every card's caption in capitals, as the others.
-    std::string caption = name == "Hp" ? "HEALTH" : name == "Armor" ? "ARMOUR" : name;
-    for (char& c : caption) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    Text* title = Label("Name", go->transform(), {0, 90}, caption, 36, true);
+    Text* title = Label("Name", go->transform(), {0, 90}, name == "Hp" ? "HEALTH" : name == "Armor" ? "ARMOUR" : name, 36, true);
     Rect(title->gameObject())->sizeDelta = {kUpgradeSize.x - 20, 60};
+    Localize(go, "Name", "Upgrade" + name);
+    // Every card's caption in capitals, as the others, in every language.
+    if (auto* localized = title->GetComponent<UILocalizedText>()) {
+        localized->textStyle = TextStyle::ToUpper;
+        if (LocalizedManager::instance && !LocalizedManager::localizedData.empty()) LocalizedManager::UpdateText(localized);
+        else title->SetText(TextCase::ToUpper(title->text()));
+    }
     up->currLevelTxt = Label("Level", go->transform(), {0, 10}, "LV.0", style::kBodySize, true);
     Rect(up->currLevelTxt->gameObject())->sizeDelta = {kUpgradeSize.x - 20, 70};
     up->priceTxt = Label("Price", go->transform(), {0, -80}, "50", style::kBodySize, true);
@@ -105,6 +110,7 @@ UIRoleSelectScreen* BuildRoleSelect(Transform* canvas, UIInfo* missionPanel) {
     Card("Card", go->transform(), {0, 80}, {1000, 1500});
     auto* role = go->AddComponent<UIRoleSelectScreen>();
     Label("Title", go->transform(), {0, 700}, "CHOOSE YOUR WEAPON", 64, true);
+    Localize(go, "Title", "ChooseYourWeapon");
 
     GameObject* list = Widget("Container", go->transform(), {0, 200}, {900, 600});
     auto* grid = list->AddComponent<GridLayoutGroup>();
@@ -118,11 +124,13 @@ UIRoleSelectScreen* BuildRoleSelect(Transform* canvas, UIInfo* missionPanel) {
     role->humanRolePrefab = Resources::LoadTemplate(kRoleCell)->GetComponent<UIButtonRoleHuman>();
 
     role->nothankBtn = MakeButton("NoThanks", go->transform(), {0, -600}, "No, thanks");
+    Localize(role->nothankBtn.get(), "NoThanks");
 
     // Over the list but catching no taps: the weapons stay pressable while the chosen one shows.
     GameObject* selected = Panel("Selected", go->transform(), NavigationType::None, true);
     selected->GetComponent<UIAnim>()->playWithParent = false;
     Label("Ready", selected->transform(), {0, -130}, "READY!", 72, true);
+    Localize(selected, "Ready", "Ready");
     GameObject* shown = Widget("RoleSelected", selected->transform(), {0, -280}, kCellSize);
     auto* shownCell = shown->AddComponent<UIButtonRoleHuman>();
     shown->AddComponent<Image>()->color = style::kInset;
@@ -156,6 +164,11 @@ UIMainScreen* CreateMainScreen(Transform* canvas, UIInfo* missionPanel) {
     screen->playBtn = MakeButton("Play", m, {0, -520}, "PLAY", {520, 180});
     // Above the toast's place at the foot of the screen.
     screen->skinBtn = MakeButton("Skin", m, {-380, -680}, "SKINS", {240, 140});
+    Localize(screen->iapBtn.get(), "Store");
+    Localize(screen->adsBtn.get(), "Income");
+    Localize(screen->luckyWheelBtn.get(), "Spin");
+    Localize(screen->playBtn.get(), "Play");
+    Localize(screen->skinBtn.get(), "Skins");
     screen->anim = main->GetComponent<UIAnim>();
     screen->roleSelectPopup = BuildRoleSelect(canvas, missionPanel);
     return screen;

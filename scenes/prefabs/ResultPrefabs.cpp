@@ -49,6 +49,10 @@ UIGameOver* CreateResultScreen(Transform* canvas) {
     s->rebornByAdsButton = MakeButton("Revive", o, {0, 0}, "REVIVE", {520, 180});
     s->rebornBySkipButton = MakeButton("Skip", o, {430, 300}, "SKIP", {160, 100});
     s->noThanksButton = MakeButton("NoThanks", o, {0, -400}, "No, thanks");
+    Localize(offer->gameObject(), "Title", "ContinueQuestion");
+    Localize(s->rebornByAdsButton.get(), "Revive");
+    Localize(s->rebornBySkipButton.get(), "Skip");
+    Localize(s->noThanksButton.get(), "NoThanks");
     s->animContinue = offer;
 
     UIAnim* win = SubPanel("Win", p);
@@ -61,16 +65,22 @@ UIGameOver* CreateResultScreen(Transform* canvas) {
     s->txtCoinAds = Label("CoinAds", s->btnClaimAds->transform(), {0, -45}, "0", 40, true);
     s->btnClaim = MakeButton("Claim", w, {0, -250}, "CLAIM", {420, 140});
     s->txtCoin = Label("Coin", w, {0, -360}, "0", 40, true);
+    Localize(win->gameObject(), "Title", "LevelComplete");
+    Localize(s->btnClaim.get(), "Claim");
     s->animWin = win;
 
     UIAnim* lose = SubPanel("Lose", p);
     Label("Title", lose->transform(), {0, 600}, "LEVEL FAILED", 80, true);
+    Localize(lose->gameObject(), "Title", "LevelFailed");
     s->animLose = lose;
 
     // Over the panels, below the claims, so nothing of a panel covers them.
     s->nextButton = MakeButton("Next", p, {0, -600}, "NEXT");
     s->restartButton = MakeButton("Restart", p, {0, -600}, "TRY AGAIN");
     s->backButton = MakeButton("Back", p, {-380, 860}, "BACK", {240, 140});
+    Localize(s->nextButton.get(), "Next");
+    Localize(s->restartButton.get(), "TryAgain");
+    Localize(s->backButton.get(), "Back");
     s->anim = go->GetComponent<UIAnim>();
     return s;
 }

@@ -66,6 +66,7 @@ LuckySpin* CreateLuckySpin(Transform* canvas) {
     wheel->giftBoxPrefab = TemplateOf<GiftBoxContent>(kGiftTemplate, BuildGift);
 
     Label("Title", go->transform(), {0, 800}, "LUCKY WHEEL", 80, true);
+    Localize(go, "Title", "LuckyWheel");
     GameObject* disc = Widget("Wheel", go->transform(), {0, 280}, {760, 760});
     disc->AddComponent<Image>()->sprite = "wheel_disc";
     wheel->contentContainer = disc->transform();
@@ -78,6 +79,8 @@ LuckySpin* CreateLuckySpin(Transform* canvas) {
 
     wheel->spinButton = MakeButton("Spin", go->transform(), {-230, -400}, "SPIN", {400, 150});
     wheel->adsSpinButton = MakeButton("AdsSpin", go->transform(), {230, -400}, "SPIN (AD)", {400, 150});
+    Localize(wheel->spinButton.get(), "Spin");
+    Localize(wheel->adsSpinButton.get(), "SpinAd");
 
     GameObject* row = Widget("GiftRow", go->transform(), {0, -640}, {800, 24});
     Rect(row)->pivot = {0, 0.5f};
@@ -105,17 +108,22 @@ RewardPopUp* CreateRewardPopUp(Transform* canvas) {
     Card("Card", go->transform(), {0, 80}, {940, 1500});
     auto* popup = go->AddComponent<RewardPopUp>();
     Label("Title", go->transform(), {0, 620}, "YOUR REWARD", 72, true);
+    Localize(go, "Title", "YourReward");
     popup->rewardImg = Picture("Reward", go->transform(), {0, 260}, {300, 300}, Color(1, 1, 1, 1));
     popup->rewardTxtValue = Label("Amount", go->transform(), {0, 40}, "", 72, true);
 
     GameObject* free = Widget("FreeClaim", go->transform(), {0, -350}, {900, 500});
     popup->claimRewardBtn = MakeButton("ClaimReward", free->transform(), {0, 120}, "CLAIM");
     popup->x2RewardBtn = MakeButton("X2Reward", free->transform(), {0, -80}, "CLAIM X2 (AD)");
+    Localize(popup->claimRewardBtn.get(), "Claim");
+    Localize(popup->x2RewardBtn.get(), "ClaimX2Ad");
     popup->freeClaimGroup = free;
 
     GameObject* video = Widget("VideoClaim", go->transform(), {0, -350}, {900, 500});
     popup->claimByWatchingVideoButton = MakeButton("ClaimByVideo", video->transform(), {0, 120}, "WATCH TO CLAIM");
     popup->noThanksButton = MakeButton("NoThanksReward", video->transform(), {0, -80}, "No, thanks");
+    Localize(popup->claimByWatchingVideoButton.get(), "WatchToClaim");
+    Localize(popup->noThanksButton.get(), "NoThanks");
     popup->watchVideoToClaimGroup = video;
     video->SetActive(false);
 
@@ -131,7 +139,7 @@ PopupInCome* CreateIncomePopup(Transform* canvas) {
     PopupBackdrop(go);
     Card("Card", go->transform(), {0, 140}, {980, 1620});
     auto* popup = go->AddComponent<PopupInCome>();
-    popup->titleReward = Label("Title", go->transform(), {0, 760}, "CASH CASE", 80, true);
+    popup->titleReward = Localize(Label("Title", go->transform(), {0, 760}, "CASH CASE", 80, true), "CashCase");
     popup->descriptionReward = Label("Description", go->transform(), {0, 640}, "", 44, true);
 
     GameObject* tap = Widget("Case", go->transform(), {0, 250}, {520, 420});
@@ -146,7 +154,7 @@ PopupInCome* CreateIncomePopup(Transform* canvas) {
     notice->SetActive(false);
     popup->notice = notice;
 
-    popup->claimButton = MakeButton("ClaimIncome", go->transform(), {0, -300}, "CLAIM");
+    popup->claimButton = Localize(MakeButton("ClaimIncome", go->transform(), {0, -300}, "CLAIM"), "Claim");
     popup->claimByAdsButton = MakeButton("ClaimIncomeAds", go->transform(), {0, -500}, "", {520, 160});
     popup->rewardScaleText = Label("Scale", popup->claimByAdsButton->transform(), {-150, 0}, "X3", 48, true);
     popup->rewardValueScaleText = Label("ScaledValue", popup->claimByAdsButton->transform(), {100, 0}, "0", 48, true);

@@ -3,10 +3,12 @@
 #include "engine/ui/UI.h"
 #include "scenes/prefabs/Style.h"
 #include "scenes/prefabs/UIParts.h"
+#include "services/LocalizedManager.h"
 #include "services/MusicManager.h"
 #include "services/SoundManager.h"
 #include "services/UISlider.h"
 #include "services/UIToggle.h"
+#include "services/UIVibrate.h"
 
 namespace prefabs {
 using namespace prefabs::ui;
@@ -16,7 +18,8 @@ AudioSettings CreateAudioSettings(Transform* parent, MusicManager* musicManager,
 
     // The managers keep the volumes under their own names; the widgets save nothing themselves.
     // Finger-high hit areas around thin tracks, inside the pause popup's card.
-    Rect(Label("MusicCaption", parent, {-300, -330}, "MUSIC", style::kBodySize, true)->gameObject())->sizeDelta = {220, 100};
+    Rect(Localize(Label("MusicCaption", parent, {-300, -330}, "MUSIC", style::kBodySize, true), "Music")->gameObject())
+        ->sizeDelta = {220, 100};
     GameObject* music = Widget("MusicVolume", parent, {90, -330}, {440, style::kTouchTarget});
     music->SetActive(false);
     music->AddComponent<Image>()->color = Color(0, 0, 0, 0);
@@ -45,7 +48,8 @@ AudioSettings CreateAudioSettings(Transform* parent, MusicManager* musicManager,
     Rect(out.music->valueText->gameObject())->sizeDelta = {120, 80};
     music->SetActive(true);
 
-    Rect(Label("SoundCaption", parent, {-300, -500}, "SOUND", style::kBodySize, true)->gameObject())->sizeDelta = {220, 100};
+    Rect(Localize(Label("SoundCaption", parent, {-300, -500}, "SOUND", style::kBodySize, true), "Sound")->gameObject())
+        ->sizeDelta = {220, 100};
     GameObject* sound = Widget("SoundSwitch", parent, {-60, -500}, {style::kTouchTarget, style::kTouchTarget});
     sound->SetActive(false);
     sound->AddComponent<Image>()->color = Color(0, 0, 0, 0);
@@ -57,6 +61,36 @@ AudioSettings CreateAudioSettings(Transform* parent, MusicManager* musicManager,
     out.sound->autoSaveLoad = false;
     out.sound->toggle = toggle;
     sound->SetActive(true);
+
+    // Saved under its own name ("Vibrate"); on until the player turns it off.
+    Localize(Label("VibrateCaption", parent, {-250, -690}, "VIBRATION", 40, true), "Vibration");
+    GameObject* vibrate = Widget("Vibrate", parent, {120, -690}, {120, 90});
+    vibrate->SetActive(false);
+    vibrate->AddComponent<Image>()->color = Color(0, 0, 0, 0.5f);
+    auto* buzz = Picture("Check", vibrate->transform(), {0, 0}, {80, 60}, Color(0.3f, 0.8f, 1, 1));
+    auto* vibrateToggle = vibrate->AddComponent<Toggle>();
+    vibrateToggle->graphic = buzz;
+    vibrateToggle->SetIsOn(true);
+    out.vibrate = vibrate->AddComponent<UIVibrate>();
+    out.vibrate->toggle = vibrateToggle;
+    Text* state = Label("Status", vibrate->transform(), {160, 0}, "On", 36, true);
+    out.vibrate->status = state->gameObject()->AddComponent<UILocalizedText>();
+    // The switch names its state once it starts; until then the state it is built in.
+    out.vibrate->status->InitKey(out.vibrate->keyOn);
+    vibrate->SetActive(true);
+
+    Localize(Label("LanguageCaption", parent, {-250, -820}, "LANGUAGE", 40, true), "Language");
+    out.language = MakeButton("Language", parent, {180, -820}, "", {360, 110});
+    out.languageName = out.language->GetComponentInChildren<Text>(true);
+    out.language->onClick.AddListener([] { LocalizedManager::NextLanguage(1); });
+    // The button names the language in use, in that language, after every load.
+    Handle<Text> name(out.languageName);
+    auto showName = [name](bool) {
+        const LocalizationCode* current = LocalizedManager::Current();
+        if (Text* t = name.get(); t && current) t->SetText(current->name);
+    };
+    LocalizedManager::onSetLocalized.Add(Delegate<bool>::Owned(out.language->gameObject(), showName));
+    showName(true);
 
     // Read by the managers at their first frame.
     if (musicManager) musicManager->volumeSlider = slider;

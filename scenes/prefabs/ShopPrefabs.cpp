@@ -40,13 +40,16 @@ void BuildCell(GameObject& go) {
     };
     unlock("Gold", "0", cell->btnGold, cell->txtGold);
     unlock("Ads", "WATCH AD", cell->btnAds, cell->txtAds);
+    Localize(cell->txtAds.get(), "WatchAd");
     unlock("Star", "0/0", cell->btnStar, cell->txtStar);
     Button* select = MakeButton("Select", go.transform(), at, "EQUIP", size);
     select->onClick.AddListener(cell, &UISkinChild::Ins_OnEquipe);
+    Localize(select, "Equip");
     cell->btnSelect = select;
     // A mark, not an action.
     Button* selected = MakeButton("Selected", go.transform(), at, "EQUIPPED", size);
     selected->interactable = false;
+    Localize(selected, "Equipped");
     cell->btnSelected = selected;
 }
 }  // namespace
@@ -57,8 +60,11 @@ UIPopupSkin* CreateSkinShop(Transform* canvas) {
     RegisterSkinCell();
     GameObject* go = Panel("UIPopupSkin", canvas, NavigationType::Popup);
     Background(go, style::kScreen);
-    Label("Title", go->transform(), {0, 860}, "SKINS", 72, true);
+    // Below the coin purse at the top.
+    Label("Title", go->transform(), {0, 790}, "SKINS", 72, true);
     Button* back = MakeButton("BackShop", go->transform(), {-380, 860}, "BACK", {240, 140});
+    Localize(go, "Title", "Skins");
+    Localize(back, "Back");
     Button* coin = MakeButton("CoinByAds", go->transform(), {340, 860}, "", {300, 140});
 
     // A vertical scroll view: a longer catalogue scrolls, and cells outside the view catch no taps.

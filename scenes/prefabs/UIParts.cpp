@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "scenes/prefabs/Style.h"
+#include "services/LocalizedManager.h"
 
 namespace prefabs::ui {
 RectTransform* Rect(GameObject* go) { return static_cast<RectTransform*>(go->transform()); }
@@ -93,5 +94,33 @@ Image* Card(const std::string& name, Transform* parent, Vector2 pos, Vector2 siz
     // A card catches the taps that miss its buttons, so nothing beneath takes them.
     card->raycastTarget = true;
     return card;
+}
+
+Text* Localize(Text* label, const std::string& key) {
+    if (!label) {
+        Log::Error("[UI] no label for the text " + key);
+        return nullptr;
+    }
+    UILocalizedText* localized = label->GetComponent<UILocalizedText>();
+    if (!localized) localized = label->gameObject()->AddComponent<UILocalizedText>();
+    localized->InitKey(key);
+    // A label built after the table was loaded shows its text at once.
+    if (LocalizedManager::instance && !LocalizedManager::localizedData.empty()) LocalizedManager::UpdateText(localized);
+    return label;
+}
+
+Button* Localize(Button* button, const std::string& key) {
+    Transform* caption = button ? button->transform()->Find("Label") : nullptr;
+    Localize(caption ? caption->GetComponent<Text>() : nullptr, key);
+    return button;
+}
+
+void Localize(GameObject* root, const std::string& path, const std::string& key) {
+    Transform* at = root ? root->transform()->Find(path) : nullptr;
+    if (!at) {
+        Log::Error("[UI] no label " + path + " for the text " + key);
+        return;
+    }
+    Localize(at->GetComponent<Text>(), key);
 }
 }  // namespace prefabs::ui

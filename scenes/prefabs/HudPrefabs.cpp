@@ -131,15 +131,15 @@ UIInGame* CreateInGameScreen(Transform* canvas) {
     GameObject* pause = Panel("PausePopup", p, NavigationType::Popup, true);
     pause->GetComponent<UIAnim>()->playWithParent = false;
     PopupBackdrop(pause);
-    Card("Card", pause->transform(), {0, -30}, {880, 1320});
-    Label("Title", pause->transform(), {0, 540}, "PAUSED", style::kTitleSize, true);
-    screen->resumeButton = MakeButton("Resume", pause->transform(), {0, 60}, "Resume");
-    screen->backButton = MakeButton("Back", pause->transform(), {0, -120}, "Leave");
+    Card("Card", pause->transform(), {0, 130}, {880, 1460});
+    Label("Title", pause->transform(), {0, 780}, "PAUSED", style::kTitleSize, true);
+    screen->resumeButton = MakeButton("Resume", pause->transform(), {0, 340}, "Resume");
+    screen->backButton = MakeButton("Back", pause->transform(), {0, 180}, "Leave");
     Localize(pause, "Title", "Paused");
     Localize(screen->resumeButton.get(), "Resume");
     Localize(screen->backButton.get(), "Leave");
-    screen->rotationHorizontalDragSlider = DragSlider("RotationHorizontalDrag", pause->transform(), {-40, 390});
-    screen->rotationVerticleDragSlider = DragSlider("RotationVerticleDrag", pause->transform(), {-40, 230});
+    screen->rotationHorizontalDragSlider = DragSlider("RotationHorizontalDrag", pause->transform(), {-40, 640});
+    screen->rotationVerticleDragSlider = DragSlider("RotationVerticleDrag", pause->transform(), {-40, 490});
     screen->pausePopup = pause->GetComponent<UIAnim>();
     screen->anim = go->GetComponent<UIAnim>();
     // Their animations take them down before their first frame.

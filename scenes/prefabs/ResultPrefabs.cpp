@@ -47,7 +47,8 @@ UIGameOver* CreateResultScreen(Transform* canvas) {
     Picture("TimeBack", o, {0, 300}, {700, 50}, style::kBarBack);
     s->reviveTimeProcess = FillBar("Time", o, {0, 300}, {700, 50}, style::kHealth);
     s->rebornByAdsButton = MakeButton("Revive", o, {0, 0}, "REVIVE", {520, 180});
-    s->rebornBySkipButton = MakeButton("Skip", o, {430, 300}, "SKIP", {160, 100});
+    // Above the bar's end, wide enough for its longest translation.
+    s->rebornBySkipButton = MakeButton("Skip", o, {370, 420}, "SKIP", {240, 100});
     s->noThanksButton = MakeButton("NoThanks", o, {0, -400}, "No, thanks");
     Localize(offer->gameObject(), "Title", "ContinueQuestion");
     Localize(s->rebornByAdsButton.get(), "Revive");

@@ -92,6 +92,10 @@ void DrawImage(Painter& p, const Image& image, const WidgetItem& item) {
         }
     }
     if (art && art->kind != ArtKind::WheelSlice && Turned(at)) Untilt(at);
+    // A slice's box is not its shape; a screen-wide backdrop hides what is under it on purpose.
+    const bool wide = at.w * at.h >= 0.95f * static_cast<float>(p.width() * p.height());
+    if (c.a >= 0.6f && !wide && !(art && art->kind == ArtKind::WheelSlice))
+        Report().images.push_back({&image, Rect(at.x, at.y, at.w, at.h), Report().drawn++});
     if (radial) {
         float f = image.fillAmount();
         if (art) DrawArt(p, *art, at, c, f);
@@ -141,7 +145,8 @@ void DrawText(Painter& p, const Text& text, const WidgetItem& item) {
     }
     const float ax = AnchorFractionX(text.alignment), ay = AnchorFractionY(text.alignment);
     Rect ink(box.x + (box.width - needed.x) * ax, box.y + (box.height - needed.y) * ay, needed.x, needed.y);
-    Report().texts.push_back({&text, box, runs.empty() ? size : runs.front().size, bold, needed, ink, fits(), c});
+    Report().texts.push_back(
+        {&text, box, runs.empty() ? size : runs.front().size, bold, needed, ink, fits(), c, Report().drawn++});
     if (TextsHidden()) return;
     Fonts::Draw(p, runs, box, AnchorFractionX(text.alignment), AnchorFractionY(text.alignment), text.lineSpacing,
                 true);

@@ -21,11 +21,21 @@ struct DrawnText {
     Rect ink;           // where the laid-out lines lie (window pixels), by the text's alignment
     bool fits = true;   // the laid-out text fits the box
     Color color;        // its colour with the fades applied
+    size_t order = 0;   // its place in the drawing, with the images'
+};
+
+// An image drawn opaque enough to hide what lies under it (screen-wide backdrops and wheel slices left out).
+struct DrawnImage {
+    const Image* image = nullptr;
+    Rect box;       // window pixels, top-left origin
+    size_t order;   // its place in the drawing, with the texts'
 };
 
 struct UiReport {
     std::vector<DrawnText> texts;
+    std::vector<DrawnImage> images;
     std::vector<std::string> unknownSprites;  // each name once
+    size_t drawn = 0;                         // texts and images so far
 };
 
 // The report of the last DrawCanvases.

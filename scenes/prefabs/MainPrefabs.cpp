@@ -27,13 +27,14 @@ constexpr Vector2 kUpgradeSize{230, 280};
 constexpr Vector2 kCellSize{420, 160};
 
 void BuildStageRow(GameObject* main) {
-    GameObject* row = Widget("StageProcess", main->transform(), {0, 780}, {600, 160});
+    // Below the coin purse at the top of the screen.
+    GameObject* row = Widget("StageProcess", main->transform(), {0, 700}, {600, 160});
     row->SetActive(false);
     auto* stages = row->AddComponent<StageProcessManager>();
     stages->contentGo = row;
     // The name above the pips and their pictures, clear of both, on a dark pill over the world behind.
-    Picture("NameBack", row->transform(), {0, 120}, {340, 64}, style::kPill, style::kBadgeShape);
-    stages->stageName = Label("StageName", row->transform(), {0, 120}, "STAGE 1-1", style::kBodySize, true);
+    Picture("NameBack", row->transform(), {0, 118}, {340, 64}, style::kPill, style::kBadgeShape);
+    stages->stageName = Label("StageName", row->transform(), {0, 118}, "STAGE 1-1", style::kBodySize, true);
     Rect(stages->stageName->gameObject())->sizeDelta = {600, 70};
     stages->sprThumMoney = "ic_stage_money";
     stages->sprThumBoss = "ic_stage_boss";
@@ -153,7 +154,7 @@ UIMainScreen* CreateMainScreen(Transform* canvas, UIInfo* missionPanel) {
     auto* screen = main->AddComponent<UIMainScreen>();
     Transform* m = main->transform();
     BuildStageRow(main);
-    screen->levelTxt = Label("Level", m, {0, 620}, "LEVEL 1", 80, true);
+    screen->levelTxt = Label("Level", m, {0, 560}, "LEVEL 1", 80, true);
     screen->iapBtn = MakeButton("Iap", m, {400, 620}, "STORE", {220, 140});
     screen->adsBtn = MakeButton("Income", m, {-380, 80}, "INCOME", {260, 140});
     screen->luckyWheelBtn = MakeButton("LuckyWheel", m, {380, 80}, "SPIN", {260, 140});

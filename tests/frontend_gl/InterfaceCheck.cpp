@@ -136,6 +136,16 @@ protected:
                 Find(screen, lang, name, why.str());
             }
             CheckContrast(screen, lang, name, t, *frame, *behind);
+            // Nothing of its own screen drawn over it hides it (a toast's passing cover aside).
+            for (const frontend::DrawnImage& img : report.images) {
+                if (img.order < t.order || UIToast::instance && IsAncestor(UIToast::instance->gameObject(), img.image->gameObject()))
+                    continue;
+                const Rect& a = t.ink;
+                const float w = std::min(a.xMax(), img.box.xMax()) - std::max(a.x, img.box.x);
+                const float h = std::min(a.yMax(), img.box.yMax()) - std::max(a.y, img.box.y);
+                if (w > 0 && h > 0 && w * h > 0.25f * a.width * a.height)
+                    Find(screen, lang, name, "hidden under " + PathOf(img.image->gameObject()));
+            }
         }
         const auto live = LiveTappables();
         for (const Tappable& a : live) {

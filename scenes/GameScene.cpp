@@ -18,6 +18,7 @@
 #include "gameplay/hud/TouchPanelEventScript.h"
 #include "gameplay/hud/UIInGame.h"
 #include "gameplay/hud/UIInfo.h"
+#include "gameplay/level/GameLevelManager.h"
 #include "gameplay/level/HumanManager.h"
 #include "gameplay/level/IngameManager.h"
 #include "gameplay/level/MissionManager.h"
@@ -159,6 +160,10 @@ void BuildToast(Transform* canvas) {
     toast->iconNotification = "ic_notice";
     toast->iconError = "ic_error";
     toast->iconUnlock = "ic_unlock";
+    // The loading notice stays silent; the others are heard.
+    toast->soundNotification = "sfx_notice";
+    toast->soundError = "sfx_error";
+    toast->soundUnlock = "sfx_unlock";
     go->SetActive(true);
 }
 
@@ -294,6 +299,8 @@ void BuildFight(Screens& s) {
     input->movingJT = s.joystick;
     prefabs::CreateBuffManager();
     GameObject* drops = prefabs::CreateItemDropManager();
+    // Before any map is built: the maps' gifts come from its pool.
+    prefabs::CreateItemManager();
 
     // The level manager with its two spawners below it, wired before they wake.
     GameObject* level = GameObject::Create("IngameManager");
@@ -311,8 +318,12 @@ void BuildFight(Screens& s) {
     ingame->humanManager = humans;
     ingame->itemDropManager = drops->GetComponent<ItemDropManager>();
     ingame->missionManager = prefabs::CreateMissionManager()->GetComponent<MissionManager>();
+    // On the fight's own screen, so it never shows over the menus.
+    ingame->killFX = prefabs::CreateKillAnnouncer(s.inGame->transform());
     prefabs::CreateBoard();
     level->SetActive(true);
+    // Gentle at first, steeper towards the end of a level.
+    GameObject::Create("GameLevelManager")->AddComponent<GameLevelManager>()->difficult.keys = {{0, 0}, {0.5f, 0.3f}, {1, 1}};
 
     GameObject::Create("LoadGameContent")->AddComponent<LoadGameContent>();
 }

@@ -122,6 +122,9 @@ MapController* MapBuilder::Build(const MapData& map) {
         Place(c, c.name, chests, c.pos, c.yawDeg, c.trigger, Vector3(0, c.trigger.y / 2, 0),
               {look::kChest, Vector3::Scale(c.trigger, kChestShare), Vector3(0, c.trigger.y * kChestShare.y / 2, 0)},
               h.chest);
+    Transform* gifts = Group("Gifts", root->transform())->transform();
+    if (h.gift)
+        for (const GiftPlacement& g : map.gifts) h.gift(*gifts, g);
     return controller;
 }
 

@@ -339,8 +339,20 @@ void LuckySpin::Spin() {
             const auto& all = s->Slots();
             for (size_t i = 0; i < all.size() && i < s->slotViews_.size(); ++i)
                 if (SpinContent* view = s->slotViews_[i].get()) view->Light(all[i].index == s->currentReward.index);
+            s->CountFinishedSpin();
             Post(EventID::OnSpinDone, s->currentReward);
         });
+}
+
+void LuckySpin::CountFinishedSpin() {
+    ::UserData* user = DataManager::UserData();
+    if (!user) return;
+    // Kept at once: the gift row must not lose a spin to a quit before the next save.
+    user->SetTotalSpinTime(user->TotalSpinTime() + 1);
+    DataManager::Save(false);
+    for (const auto& h : giftBoxContents)
+        if (GiftBoxContent* box = h.get()) box->Init(box->gift);
+    AnimateGiftProgress();
 }
 
 void LuckySpin::OnSpinDone(const std::any& reward) {

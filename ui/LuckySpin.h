@@ -105,6 +105,8 @@ private:
     void SetClock(bool on);
     void AnimateGiftProgress();
     void OnSpinDone(const std::any& reward);
+    // A finished spin raises the spin count by one and saves it; the gift row follows.
+    void CountFinishedSpin();
     void OnReceiverGift(const std::any& gift);
 
     std::vector<Handle<SpinContent>> slotViews_;

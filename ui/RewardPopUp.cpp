@@ -116,6 +116,9 @@ void RewardPopUp::HandleClaimSpinReward() {
 void RewardPopUp::HandleClaimGiftReward() {
     if (claimed_ || !giftBox) return;
     claimed_ = true;
+    // A gift of coins pays what its popup shows, as a wheel slot does.
+    if (giftBox->rewardsTypes == LuckyRewardsTypes::Coins)
+        CoinManager::Add(giftBox->rewardAmount, rewardImg ? rewardImg->transform() : nullptr);
     HidePopup();
 }
 

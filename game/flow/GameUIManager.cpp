@@ -15,6 +15,7 @@
 #include "game/flow/LoadGameContent.h"
 #include "gameplay/hud/UIInGame.h"
 #include "gameplay/hud/UIInfo.h"
+#include "services/DebugMode.h"
 #include "services/FirebaseManager.h"
 #include "services/LocalizedManager.h"
 #include "services/MusicManager.h"
@@ -128,8 +129,8 @@ void GameUIManager::OnRemoteFetched(FirebaseStatus status) {
     std::string name = EnumToString(status);
     try {
         MainThreadDispatcher::Enqueue([name] {
-            Log::Info("DoFetchRemoteData_" + name);
-            Log::Info(ToJsonText(*DataManager::GameConfig()));
+            DebugMode::Log("DoFetchRemoteData_" + name);
+            DebugMode::Log(ToJsonText(*DataManager::GameConfig()));
         });
     } catch (const std::exception& e) {
         Log::Error(std::string("[GameUIManager] the remote outcome could not be logged: ") + e.what());
@@ -142,7 +143,7 @@ Routine GameUIManager::LoadGameData() {
     float since = Time::unscaledTime();
     bool told = false;
     while (!DataManager::IsLoaded()) {
-        if (!told) Log::Info("Load game data...");
+        if (!told) DebugMode::Log("Load game data...");
         if (!told && Time::unscaledTime() - since >= kRecordWait) {
             // The wait goes on (nothing can start without the record), but once said is enough.
             told = true;
@@ -193,7 +194,7 @@ Routine GameUIManager::LoadGameData() {
     if (UIAnim* cover = splashScreen.get()) cover->Hide();
     booted_ = true;
     auto seconds = static_cast<int>(Time::unscaledTime() - startLoadSeconds_);
-    Log::Info(fmt::format("loadGameIn: {}s", seconds));
+    DebugMode::Log(fmt::format("loadGameIn: {}s", seconds));
 }
 
 // ------------------------------------------------------------------------------------------- states

@@ -214,6 +214,7 @@ void IngameManager::OnKillStreak(const std::any& obj) {
         return;
     }
     const char* name = KillStreakName(*kills);
+    Log::Info(std::string("[IngameManager] kill streak ") + std::to_string(*kills) + ": " + name);
     if (SkeletonAnimation* fx = killFX.get()) {
         fx->SetAnimationName(name);
         fx->loop = false;

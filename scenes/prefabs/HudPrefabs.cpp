@@ -1,5 +1,10 @@
 #include "scenes/prefabs/HudPrefabs.h"
 
+#include <memory>
+#include <utility>
+
+#include "engine/animation/SkeletonAnimation.h"
+#include "gameplay/hud/KillStreakView.h"
 #include "gameplay/hud/UIInGame.h"
 #include "gameplay/hud/UIInfo.h"
 #include "gameplay/hud/UIIngameOverlay.h"
@@ -224,5 +229,26 @@ UIScore* CreateScoreWidgets(Transform* canvas) {
     score->perfectToast = toast;
     go->SetActive(true);
     return score;
+}
+SkeletonAnimation* CreateKillAnnouncer(Transform* canvas) {
+    GameObject* go = Widget("KillFX", canvas, {0, 420}, {900, 200});
+    auto data = std::make_shared<SkeletonData>();
+    data->name = "KillStreak";
+    const std::pair<const char*, const char*> kinds[] = {
+        {"doublekill", "DOUBLE KILL"}, {"triplekill", "TRIPLE KILL"},       {"quadkill", "QUAD KILL"},
+        {"rampage", "RAMPAGE"},        {"doublerampage", "DOUBLE RAMPAGE"}, {"triplerampage", "TRIPLE RAMPAGE"},
+    };
+    auto* announcer = go->AddComponent<SkeletonAnimation>(data);
+    auto* view = go->AddComponent<KillStreakView>();
+    GameObject* banner = Widget("Banner", go->transform(), {0, 0}, {900, 200});
+    view->caption = Label("Caption", banner->transform(), {0, 0}, "", 96, true);
+    view->caption->color = Color(1.0f, 0.8f, 0.15f, 1);
+    for (const auto& [name, caption] : kinds) {
+        data->animations[name] = 1.5f;
+        view->captions[name] = caption;
+    }
+    view->announcer = announcer;
+    view->banner = banner;
+    return announcer;
 }
 }  // namespace prefabs

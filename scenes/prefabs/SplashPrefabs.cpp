@@ -22,10 +22,17 @@ AdsSplash* CreateSplash(const std::string& privacyPolicyLink) {
     Text* status = Label("Status", splash->transform(), {0, -580}, "", 36, true);
     Button* privacy = MakeButton("Privacy", splash->transform(), {0, -820}, "Privacy policy", {420, 100});
 
-    // The age gate's panel; nothing shows it.
-    GameObject* action = GameObject::CreateUI("ActionScreen", canvas);
-    Stretch(action);
-    Background(action, style::kScreen);
+    // The age gate: a box over the splash, whose status line below keeps counting down its auto-close.
+    GameObject* action = Widget("ActionScreen", canvas, {0, 0}, {960, 760});
+    auto* box = action->AddComponent<Image>();
+    box->color = style::kPanel;
+    box->sprite = style::kPanelShape;
+    Label("Question", action->transform(), {0, 260}, "What year were you born?", 56, true)->color = style::kText;
+    Button* prev = MakeButton("YearPrev", action->transform(), {-300, 40}, "", {240, 140});
+    Text* selected = Label("YearSelect", action->transform(), {0, 40}, "", 72, true);
+    selected->color = style::kGold;
+    Button* next = MakeButton("YearNext", action->transform(), {300, 40}, "", {240, 140});
+    Button* confirm = MakeButton("YearConfirm", action->transform(), {0, -220}, "Confirm");
     action->SetActive(false);
 
     GameObject* go = GameObject::Create("AdsSplash");
@@ -37,6 +44,12 @@ AdsSplash* CreateSplash(const std::string& privacyPolicyLink) {
     controller->textStatus = status;
     controller->privacyPolicyButton = privacy;
     controller->privacyPolicyLink = privacyPolicyLink;
+    controller->yearPrevButton = prev;
+    controller->yearPrevButtonContent = prev->GetComponentInChildren<Text>(true);
+    controller->yearNextButton = next;
+    controller->yearNextButtonContent = next->GetComponentInChildren<Text>(true);
+    controller->yearSelectContent = selected;
+    controller->yearConfirmButton = confirm;
     go->SetActive(true);
     return controller;
 }

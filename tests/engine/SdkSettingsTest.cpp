@@ -5,6 +5,7 @@
 
 #include "engine/storage/Files.h"
 #include "tests/engine/SdkTest.h"
+#include "tests/support/TempDir.h"
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
@@ -16,14 +17,14 @@ class SdkSettingsTest : public SdkTest {
 protected:
     void SetUp() override {
         SdkTest::SetUp();
-        dir = std::filesystem::temp_directory_path() / ("sdk-settings-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
+        folder = TempDir("sdk-settings");
+        dir = folder.path();
         previousData = Paths::PersistentDataPath();
         Paths::SetPersistentDataPath(dir.string());
     }
     void TearDown() override {
         Paths::SetPersistentDataPath(previousData);
-        std::filesystem::remove_all(dir);
+        folder.Remove();
         SdkTest::TearDown();
     }
     std::string Write(const std::string& name, const std::string& text) {
@@ -31,7 +32,8 @@ protected:
         std::ofstream(path) << text;
         return path;
     }
-    std::filesystem::path dir;
+    TempDir folder;
+    std::filesystem::path dir;  // the folder's path
     std::string previousData;
 };
 

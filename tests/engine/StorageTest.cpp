@@ -11,6 +11,7 @@
 #include "engine/storage/Prefs.h"
 #include "engine/storage/Resources.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -19,17 +20,17 @@ class StorageTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        dir = fs::temp_directory_path() / ("shooter-storage-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        folder = TempDir("shooter-storage");
+        dir = folder.path();
         Paths::SetPersistentDataPath(dir.string());
     }
     void TearDown() override {
         EngineTest::TearDown();
-        fs::remove_all(dir);
+        folder.Remove();
         Paths::SetPersistentDataPath("");
     }
-    fs::path dir;
+    TempDir folder;
+    fs::path dir;  // the folder's path
 };
 }  // namespace
 

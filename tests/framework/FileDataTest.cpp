@@ -11,6 +11,7 @@
 #include "engine/storage/Files.h"
 #include "tests/engine/NrbfTestGraph.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/TempDir.h"
 
 using namespace nrbf_test;
 using namespace std::string_literals;
@@ -39,17 +40,15 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         Log::SetConsole(false);
-        char pattern[] = "/tmp/filedata-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        folder = TempDir("filedata-test");
+        dir = folder.path();
         Paths::SetPersistentDataPath(dir);
         DateTime::SetNowOverride(DateTime::FromParts(2024, 5, 17, 21, 30, 5));
     }
     void TearDown() override {
         DateTime::SetNowOverride(std::nullopt);
         Paths::SetPersistentDataPath("");
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        folder.Remove();
         Log::SetConsole(true);
         EngineTest::TearDown();
     }
@@ -65,7 +64,8 @@ protected:
         return out;
     }
 
-    std::string dir;
+    TempDir folder;
+    std::string dir;  // the folder's path
 };
 
 }  // namespace

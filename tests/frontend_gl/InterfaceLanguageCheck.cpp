@@ -84,6 +84,8 @@ TEST_F(InterfaceLanguageCheck, ThePausePopupAndTheMainScreenShowTheLanguageOfThe
         ASSERT_TRUE(Frontend::Open(why, "interface", 540, 960, true)) << why;
         Paths::SetPersistentDataPath(dir + "/" + l.code);
         Prefs::Reload();
+        // A player who told their age at an earlier start: the splash goes on without its age gate.
+        Prefs::SetInt("isShowBanner", 1);
         setenv("LANGUAGE", l.locale, 1);
         scenes::RegisterAll();
         ASSERT_TRUE(SceneManager::LoadScene(scenes::FirstScene()));

@@ -71,6 +71,7 @@ const std::pair<const char*, const char*> kUnkeyed[] = {
     {"UIInGame/PausePopup/[A-Za-z]+/Value", "slider values"},
     {"UIInGame/PausePopup/Language/Label", "the language's own name"},
     {"UIInGame/UIScore/.*", "score, combo and the kill streak's rank"},
+    {"UIInGame/KillFX/Banner/Caption", "the streak's caption, looked up by its animation's name"},
     {"UIMainScreen/Level", "LEVEL format"},
     {"UIMainScreen/StageProcess/StageName", "STAGE format"},
     {"UIMainScreen/Upgrade[A-Za-z]+/(Label|Level|Price)", "an empty caption, the LV format and the price"},
@@ -178,6 +179,7 @@ TEST_F(InterfaceTextsTest, TheLocaleChoosesTheLanguageOnTheFirstStartAndTheSaved
             Prefs::DeleteKey(LocalizedManager::kPrefKey);
             Prefs::Save();
         }
+        AgeAlreadyTold();
         ASSERT_TRUE(SceneManager::LoadScene(scenes::FirstScene()));
         ASSERT_TRUE(StepUntilState(GameState::Main));
         Frames(30);

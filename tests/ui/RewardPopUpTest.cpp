@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "tests/ui/RewardFixture.h"
 
 namespace {
@@ -40,7 +45,7 @@ TEST_F(RewardPopUpTest, OnlyCoinsArePaidAndOnlyCoinsOfferTheDoubling) {
         {"wheel coins", Slot(LuckyRewardsTypes::Coins, 100), true, 100, 1},
         {"wheel booster", Slot(LuckyRewardsTypes::BoosterHeal, 1), false, 0, 1},
         {"wheel skin", Slot(LuckyRewardsTypes::Skin, 1), false, 0, 1},
-        {"gift coins", Gift(LuckyRewardsTypes::Coins, 500), true, 0, 0},
+        {"gift coins", Gift(LuckyRewardsTypes::Coins, 500), true, 500, 0},
         {"gift skin", Gift(LuckyRewardsTypes::Skin, 1), false, 0, 0},
     };
     for (const Case& c : cases) {
@@ -96,6 +101,36 @@ TEST_F(RewardPopUpTest, TheDoublingPaysTwiceTheAmountOnceForAWatchedAdAndLeavesT
     }
     EXPECT_EQ(slots[0].rewardAmount, 100);
     EXPECT_EQ(asked.size(), 4u);
+}
+
+TEST_F(RewardPopUpTest, EveryShippedSlotAndGiftPaysTheCoinsItShows) {
+    const LuckySpinAsset& shipped = *popups.wheel->spinAsset;
+    ASSERT_FALSE(shipped.luckySpinRewards.empty());
+    ASSERT_FALSE(shipped.giftBoxRewards.empty());
+    std::vector<std::pair<std::string, std::any>> offers;
+    std::set<int> amounts;
+    for (const LuckySpinReward& r : shipped.luckySpinRewards) {
+        offers.emplace_back("slot " + std::to_string(r.index), r);
+        EXPECT_EQ(r.rewardsTypes, LuckyRewardsTypes::Coins) << "slot " << r.index;
+        amounts.insert(r.rewardAmount);
+    }
+    EXPECT_EQ(amounts.size(), shipped.luckySpinRewards.size()) << "the slots differ in their amounts";
+    for (const GiftBoxReward& g : shipped.giftBoxRewards) {
+        offers.emplace_back("gift " + std::to_string(g.index), g);
+        EXPECT_EQ(g.rewardsTypes, LuckyRewardsTypes::Coins) << "gift " << g.index;
+    }
+    for (const auto& [name, offer] : offers) {
+        SCOPED_TRACE(name);
+        ShowReward(offer);
+        ASSERT_TRUE(Shown(Popup().anim.get()));
+        ASSERT_TRUE(Popup().rewardTxtValue->gameObject()->activeSelf()) << "the amount is shown";
+        const int shown = std::stoi(Popup().rewardTxtValue->text());
+        EXPECT_GT(shown, 0);
+        const int before = CoinManager::totalCoin();
+        ASSERT_TRUE(Press(Popup().claimRewardBtn));
+        Settle();
+        EXPECT_EQ(CoinManager::totalCoin() - before, shown);
+    }
 }
 
 TEST_F(RewardPopUpTest, AWatchedDoublingIsOnFileAtOnce) {

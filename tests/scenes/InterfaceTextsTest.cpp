@@ -93,7 +93,7 @@ const std::pair<const char*, const char*> kUnkeyed[] = {
     {"Version", "the build's version"},
     {"SplashCover/Title", "the game's name"},
     {"PopupFeedback/Content/Text", "what the player types"},
-    {"(UIToast|AdsToast)/Content/Message", "the notice its caller gives"},
+    {"(UIToast/Place|AdsToast)/Content/Message", "the notice its caller gives"},
     {"DebugMode/.*", "the testers' tools"},
 };
 

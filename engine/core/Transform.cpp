@@ -73,11 +73,15 @@ Transform::~Transform() = default;
 void Transform::Touch() {
     hasChanged = true;
     version_ = ++GlobalVersion();
-    for (Transform* c : children_)
-        if (c) c->Touch();
 }
 
-uint64_t Transform::version() const { return version_; }
+// Versions only grow, so an ancestor's change is the newest version on the way up: a move costs the same
+// however many transforms hang below it, and a read walks the few above.
+uint64_t Transform::version() const {
+    uint64_t v = version_;
+    for (const Transform* t = parent_; t; t = t->parent_) v = std::max(v, t->version_);
+    return v;
+}
 uint64_t Transform::globalVersion() { return GlobalVersion(); }
 
 void Transform::SetLocalPosition(const Vector3& v) {

@@ -75,7 +75,7 @@ public:
     void LookAt(const Vector3& target, const Vector3& worldUp = Vector3::up());
     void LookAt(const Transform* target, const Vector3& worldUp = Vector3::up());
 
-    // Set by every change of this transform or an ancestor; cleared by whoever reads it.
+    // Set by every change of this transform; cleared by whoever reads it.
     bool hasChanged = true;
     // Bumped on every change below or at this transform's ancestors; caches compare it.
     uint64_t version() const;

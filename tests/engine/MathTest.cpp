@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,36 @@ TEST_F(TransformTest, ChildAndRootOrderSurviveManyDeparturesAndReturns) {
     Object::DestroyImmediate(roots[0]);
     roots.erase(roots.begin());
     expectSame("after destroying");
+}
+
+// Caches over a transform compare its version: any move of it or of an ancestor must show, a move elsewhere not.
+TEST_F(TransformTest, VersionChangesWithTheTransformAndItsAncestorsOnly) {
+    auto* top = GameObject::Create("top")->transform();
+    auto* mid = GameObject::Create("mid", top)->transform();
+    auto* leaf = GameObject::Create("leaf", mid)->transform();
+    auto* other = GameObject::Create("other", top)->transform();
+    auto* elsewhere = GameObject::Create("elsewhere")->transform();
+    struct Move {
+        const char* what;
+        std::function<void()> act;
+        bool leafChanges;
+    };
+    const std::vector<Move> moves = {
+        {"the top moves", [&] { top->SetPosition({1, 0, 0}); }, true},
+        {"the middle turns", [&] { mid->SetRotation(Quaternion::Euler({0, 30, 0})); }, true},
+        {"the leaf itself scales", [&] { leaf->SetLocalScale({2, 2, 2}); }, true},
+        {"a sibling branch moves", [&] { other->SetPosition({0, 0, 4}); }, false},
+        {"an unrelated root moves", [&] { elsewhere->SetPosition({3, 0, 0}); }, false},
+        {"the middle goes under another parent", [&] { mid->SetParent(elsewhere); }, true},
+        {"its new ancestor moves", [&] { elsewhere->SetPosition({5, 0, 0}); }, true},
+        {"its old ancestor moves", [&] { top->SetPosition({0, 0, 0}); }, false},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.what);
+        const uint64_t before = leaf->version();
+        m.act();
+        EXPECT_EQ(leaf->version() != before, m.leafChanges);
+    }
 }
 
 TEST_F(TransformTest, LookAtAndRectAnchors) {

@@ -113,20 +113,50 @@ struct Area {
 Area bulletArea;
 int bulletsInFlight = kBullets;
 
+// The tiles of a tiled level and, for each tile but the player's, its allies. A monster hit by a bullet
+// chases whoever fired it: credited to the player, bullets in far tiles would send their monsters on
+// hopeless chases across the whole map, work the single level never does. So a bullet in a far tile is
+// fired by one of that tile's own allies, and every tile plays the player's tile's situation.
+struct Tiles {
+    float minX = 0, minZ = 0, w = 1, d = 1;
+    int side = 1;
+    int playerTile = 0;
+    std::vector<std::vector<Handle<HumanController>>> allies;
+
+    int Of(const Vector3& p) const {
+        auto cell = [this](float v, float from, float size) {
+            return std::clamp(static_cast<int>(std::floor((v - from) / size)), 0, side - 1);
+        };
+        return cell(p.x, minX, w) * side + cell(p.z, minZ, d);
+    }
+};
+Tiles tiles;
+
+GameObject* ShooterAt(const Vector3& at, GameObject* player) {
+    if (tiles.side == 1) return player;
+    const int t = tiles.Of(at);
+    if (t == tiles.playerTile) return player;
+    for (const Handle<HumanController>& h : tiles.allies[static_cast<size_t>(t)])
+        if (HumanController* ally = h.get(); ally && !ally->isDead) return ally->gameObject();
+    return player;
+}
+
 // Keeps the bullets in flight: the player's own shots count, the rest fly across the map from random points.
-void TopUpBullets(GameObject* shooter) {
+void TopUpBullets(GameObject* player) {
     for (int n = ObjectPool::CountSpawned(bulletTemplate); n < bulletsInFlight; ++n) {
         Vector3 at{Random::Range(bulletArea.min.x + 1, bulletArea.max.x - 1), 1.2f,
                    Random::Range(bulletArea.min.z + 1, bulletArea.max.z - 1)};
         GameObject* b = ObjectPool::Spawn(bulletTemplate, at);
         float a = Random::Range(0.0f, 2 * Mathf::PI);
-        b->GetComponent<BulletSimulation>()->Init({std::cos(a), 0, std::sin(a)}, 1, shooter, WeaponType::Rifle);
+        b->GetComponent<BulletSimulation>()->Init({std::cos(a), 0, std::sin(a)}, 1, ShooterAt(at, player),
+                                                  WeaponType::Rifle);
     }
 }
 
 PlayerController* BuildFight() {
     Engine::Reset();
     bulletArea = {};
+    tiles = {};
     bulletsInFlight = kBullets;
     Log::SetConsoleMinimum(LogLevel::Error);
     Random::InitState(3);
@@ -218,6 +248,11 @@ MapData Tiled(const MapData& map, int side, Area& area) {
         maxZ = std::max(maxZ, b.center.z + b.size.z / 2);
     }
     const float w = maxX - minX, d = maxZ - minZ;
+    tiles.minX = minX;
+    tiles.minZ = minZ;
+    tiles.w = w;
+    tiles.d = d;
+    tiles.side = side;
     area.min = {minX, 0, minZ};
     area.max = {minX + w * static_cast<float>(side), 0, minZ + d * static_cast<float>(side)};
     std::vector<Vector3> offsets;
@@ -289,6 +324,7 @@ PlayerController* BuildLevel(int scale = 1) {
     while (side * side < scale) ++side;
     bulletsInFlight = kBullets * scale;
     bulletArea = {};
+    tiles = {};
     GameAssets::Shipped().AssignTo(*GameObject::Create("DataManager")->AddComponent<DataManager>());
     GameObject::Create("GameStateManager")->AddComponent<GameStateManager>();
     GameObject::Create("GameCoreManager")->AddComponent<GameCoreManager>();
@@ -358,6 +394,13 @@ PlayerController* BuildLevel(int scale = 1) {
             c->maxHealth = 1 << 30;
             c->SetHealth(c->maxHealth);
         }
+    if (tiles.side > 1) {
+        tiles.playerTile = tiles.Of(player->transform()->position());
+        tiles.allies.assign(static_cast<size_t>(tiles.side * tiles.side), {});
+        for (HumanController* h : Object::FindObjectsOfType<HumanController>())
+            if (!h->isDead)
+                tiles.allies[static_cast<size_t>(tiles.Of(h->transform()->position()))].emplace_back(h);
+    }
     bulletTemplate = Resources::LoadTemplate(prefabs::kBulletTemplate);
     ObjectPool::CreatePool(bulletTemplate, bulletsInFlight + 20);
     TopUpBullets(player->gameObject());
@@ -407,6 +450,14 @@ void BM_LevelScaling(benchmark::State& state) {
     Engine::Reset();
 }
 BENCHMARK(BM_LevelScaling)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+// The same over a fixed 200 frames, for counting instructions under callgrind (the count does not depend on
+// the machine's load): collect only inside RunFrames and divide by the frames and the fighters.
+BENCHMARK(BM_LevelScaling)
+    ->Name("BM_LevelScalingFixed")
+    ->Arg(1)
+    ->Arg(16)
+    ->Iterations(200)
+    ->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -207,7 +207,18 @@ int ObjectPool::CountPooled(GameObject* prefab) {
 
 int ObjectPool::CountSpawned(GameObject* prefab) {
     if (!prefab) return 0;
-    return static_cast<int>(instance()->LiveSpawned(prefab, false).size());
+    // A count needs no hand-out order: one pass, dropping the records of copies destroyed meanwhile.
+    auto& spawned = instance()->spawnedObjects;
+    int n = 0;
+    for (auto it = spawned.begin(); it != spawned.end();) {
+        if (it->second.copy.get() != it->first) {
+            it = spawned.erase(it);
+            continue;
+        }
+        n += it->second.prefabKey == prefab;
+        ++it;
+    }
+    return n;
 }
 
 int ObjectPool::CountAllPooled() {

@@ -53,12 +53,9 @@ void Object::DontDestroyOnLoad(Object* obj) {
     }
     Scene* from = go->scene_;
     if (from == w.keepScene.get()) return;
-    if (from) {
-        auto& r = from->roots_;
-        r.erase(std::remove(r.begin(), r.end(), go), r.end());
-    }
+    if (from) from->RemoveRoot(go);
     go->scene_ = w.keepScene.get();
-    w.keepScene->roots_.push_back(go);
+    w.keepScene->AddRoot(go);
 }
 
 namespace {
@@ -130,10 +127,12 @@ GameObject::GameObject(std::string n, bool ui) : name(std::move(n)), ui_(ui) {
 
 GameObject::~GameObject() {
     for (Transform* child : transform_->children_) {
+        if (!child) continue;
         child->parent_ = nullptr;
         delete child->gameObject_;
     }
     transform_->children_.clear();
+    transform_->childHoles_ = 0;
     // Components go in reverse order of addition; the transform last.
     while (!components_.empty()) components_.pop_back();
 }
@@ -150,7 +149,7 @@ GameObject* World::NewObject(const std::string& name, Transform* parent, bool ui
 
 void World::AddRoot(Scene* s, GameObject* go) {
     go->scene_ = s;
-    s->roots_.push_back(go);
+    s->AddRoot(go);
 }
 
 std::shared_ptr<AsyncOperation> World::NewAsync(std::function<void()> finish) {
@@ -228,7 +227,7 @@ GameObject* GameObject::Find(const std::string& nameOrPath) {
     auto& w = World::Get();
     auto slash = nameOrPath.find('/');
     for (Scene* s : w.AllScenes()) {
-        for (GameObject* root : s->roots_) {
+        for (GameObject* root : s->GetRootGameObjects()) {
             if (slash != std::string::npos) {
                 std::string first = nameOrPath.substr(0, slash);
                 if (root->name != first || !root->activeInHierarchy()) continue;
@@ -244,7 +243,7 @@ GameObject* GameObject::Find(const std::string& nameOrPath) {
 
 GameObject* GameObject::FindWithTag(const std::string& t) {
     for (Scene* s : World::Get().AllScenes())
-        for (GameObject* root : s->roots_)
+        for (GameObject* root : s->GetRootGameObjects())
             if (auto* g = FindIn(root, [&](GameObject* x) { return x->tag == t; })) return g;
     return nullptr;
 }

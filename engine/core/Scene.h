@@ -15,8 +15,11 @@ public:
     int buildIndex() const { return buildIndex_; }
     bool isLoaded() const { return loaded_; }
     int handle() const { return handle_; }
-    const std::vector<GameObject*>& GetRootGameObjects() const { return roots_; }
-    int rootCount() const { return static_cast<int>(roots_.size()); }
+    const std::vector<GameObject*>& GetRootGameObjects() const {
+        if (rootHoles_) CloseRootHoles();
+        return roots_;
+    }
+    int rootCount() const { return static_cast<int>(roots_.size()) - rootHoles_; }
 
 private:
     friend class SceneManager;
@@ -29,7 +32,12 @@ private:
     int handle_ = 0;
     bool loaded_ = false;
     bool building_ = false;
-    std::vector<GameObject*> roots_;
+    void AddRoot(GameObject* go);
+    void RemoveRoot(GameObject* go);
+    void CloseRootHoles() const;
+    // Holes left by roots that went, closed as a transform's children are.
+    mutable std::vector<GameObject*> roots_;
+    mutable int rootHoles_ = 0;
 };
 
 // A load or unload that finishes over frames.

@@ -14,15 +14,74 @@ uint64_t& GlobalVersion() {
 }
 }  // namespace
 
+// Ordered lists whose members know their slot: a transform's children and a scene's roots.
+struct SlotAccess {
+    static int& Slot(Transform* t) { return t->slot_; }
+    static int& Slot(GameObject* g) { return g->transform()->slot_; }
+
+    template <class T>
+    static void Close(std::vector<T*>& list, int& holes) {
+        size_t n = 0;
+        for (T* x : list)
+            if (x) {
+                Slot(x) = static_cast<int>(n);
+                list[n++] = x;
+            }
+        list.resize(n);
+        holes = 0;
+    }
+    template <class T>
+    static void Append(std::vector<T*>& list, T* x) {
+        Slot(x) = static_cast<int>(list.size());
+        list.push_back(x);
+    }
+    template <class T>
+    static void Insert(std::vector<T*>& list, int& holes, T* x, int index) {
+        if (holes) Close(list, holes);
+        index = std::clamp(index, 0, static_cast<int>(list.size()));
+        list.insert(list.begin() + index, x);
+        for (size_t i = static_cast<size_t>(index); i < list.size(); ++i) Slot(list[i]) = static_cast<int>(i);
+    }
+    template <class T>
+    static void Remove(std::vector<T*>& list, int& holes, T* x) {
+        int s = Slot(x);
+        if (s < 0 || static_cast<size_t>(s) >= list.size() || list[static_cast<size_t>(s)] != x) {
+            auto it = std::find(list.begin(), list.end(), x);
+            if (it == list.end()) return;
+            s = static_cast<int>(it - list.begin());
+        }
+        list[static_cast<size_t>(s)] = nullptr;
+        Slot(x) = -1;
+        ++holes;
+        while (!list.empty() && !list.back()) {
+            list.pop_back();
+            --holes;
+        }
+        // Closing when half are holes keeps the list's size within twice its members.
+        if (holes > 0 && static_cast<size_t>(holes) * 2 > list.size()) Close(list, holes);
+    }
+};
+
+void Transform::CloseChildHoles() const { SlotAccess::Close(children_, childHoles_); }
+
+void Scene::AddRoot(GameObject* go) { SlotAccess::Append(roots_, go); }
+void Scene::RemoveRoot(GameObject* go) { SlotAccess::Remove(roots_, rootHoles_, go); }
+void Scene::CloseRootHoles() const { SlotAccess::Close(roots_, rootHoles_); }
+
 Transform::~Transform() = default;
 
 void Transform::Touch() {
     hasChanged = true;
     version_ = ++GlobalVersion();
-    for (Transform* c : children_) c->Touch();
 }
 
-uint64_t Transform::version() const { return version_; }
+// Versions only grow, so an ancestor's change is the newest version on the way up: a move costs the same
+// however many transforms hang below it, and a read walks the few above.
+uint64_t Transform::version() const {
+    uint64_t v = version_;
+    for (const Transform* t = parent_; t; t = t->parent_) v = std::max(v, t->version_);
+    return v;
+}
 uint64_t Transform::globalVersion() { return GlobalVersion(); }
 
 void Transform::SetLocalPosition(const Vector3& v) {
@@ -139,37 +198,36 @@ Transform* Transform::GetChild(int index) const {
         Log::Error("Transform child out of bounds");
         return nullptr;
     }
-    return children_[static_cast<size_t>(index)];
+    return children()[static_cast<size_t>(index)];
 }
 
 int Transform::GetSiblingIndex() const {
-    const std::vector<Transform*>* list = nullptr;
+    // With the holes closed, a member's slot is its index.
     if (parent_) {
-        list = &parent_->children_;
-    } else {
-        Scene* s = gameObject()->scene_;
-        if (!s) return 0;
-        auto& roots = s->roots_;
-        auto it = std::find(roots.begin(), roots.end(), gameObject());
-        return it == roots.end() ? 0 : static_cast<int>(it - roots.begin());
+        const auto& list = parent_->children();
+        return slot_ >= 0 && static_cast<size_t>(slot_) < list.size() && list[static_cast<size_t>(slot_)] == this
+                   ? slot_
+                   : 0;
     }
-    auto it = std::find(list->begin(), list->end(), this);
-    return it == list->end() ? 0 : static_cast<int>(it - list->begin());
+    Scene* s = gameObject()->scene_;
+    if (!s) return 0;
+    const auto& roots = s->GetRootGameObjects();
+    return slot_ >= 0 && static_cast<size_t>(slot_) < roots.size() && roots[static_cast<size_t>(slot_)] == gameObject()
+               ? slot_
+               : 0;
 }
 
 void Transform::SetSiblingIndex(int index) {
     if (parent_) {
-        auto& list = parent_->children_;
-        list.erase(std::find(list.begin(), list.end(), this));
-        index = std::clamp(index, 0, static_cast<int>(list.size()));
-        list.insert(list.begin() + index, this);
+        Transform* self = this;
+        SlotAccess::Remove(parent_->children_, parent_->childHoles_, self);
+        SlotAccess::Insert(parent_->children_, parent_->childHoles_, self, index);
     } else if (Scene* s = gameObject()->scene_) {
-        auto& roots = s->roots_;
-        auto it = std::find(roots.begin(), roots.end(), gameObject());
-        if (it == roots.end()) return;
-        roots.erase(it);
-        index = std::clamp(index, 0, static_cast<int>(roots.size()));
-        roots.insert(roots.begin() + index, gameObject());
+        GameObject* go = gameObject();
+        const auto& roots = s->GetRootGameObjects();
+        if (slot_ < 0 || static_cast<size_t>(slot_) >= roots.size() || roots[static_cast<size_t>(slot_)] != go) return;
+        SlotAccess::Remove(s->roots_, s->rootHoles_, go);
+        SlotAccess::Insert(s->roots_, s->rootHoles_, go, index);
     }
 }
 
@@ -178,7 +236,7 @@ void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
 Transform* Transform::Find(const std::string& path) const {
     auto slash = path.find('/');
     std::string head = path.substr(0, slash);
-    for (Transform* c : children_) {
+    for (Transform* c : children()) {
         if (c->gameObject()->name != head) continue;
         if (slash == std::string::npos) return c;
         if (Transform* r = c->Find(path.substr(slash + 1))) return r;
@@ -193,19 +251,18 @@ bool Transform::IsChildOf(const Transform* other) const {
 }
 
 void Transform::DetachChildren() {
-    auto kids = children_;
+    auto kids = children();
     for (Transform* c : kids) c->SetParent(nullptr, true);
 }
 
 void Transform::Detach() {
     GameObject* go = gameObject();
     if (parent_) {
-        auto& list = parent_->children_;
-        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+        Transform* self = this;
+        SlotAccess::Remove(parent_->children_, parent_->childHoles_, self);
         parent_ = nullptr;
     } else if (go->scene_) {
-        auto& roots = go->scene_->roots_;
-        roots.erase(std::remove(roots.begin(), roots.end(), go), roots.end());
+        go->scene_->RemoveRoot(go);
     }
     go->scene_ = nullptr;
 }
@@ -214,9 +271,11 @@ void Transform::AttachTo(Transform* parent, int index) {
     GameObject* go = gameObject();
     if (parent) {
         parent_ = parent;
-        auto& list = parent->children_;
-        if (index < 0 || index > static_cast<int>(list.size())) index = static_cast<int>(list.size());
-        list.insert(list.begin() + index, this);
+        Transform* self = this;
+        if (index < 0 || index >= parent->childCount())
+            SlotAccess::Append(parent->children_, self);
+        else
+            SlotAccess::Insert(parent->children_, parent->childHoles_, self, index);
         go->scene_ = nullptr;
     } else {
         Scene* s = go->scene_;

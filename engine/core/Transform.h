@@ -46,9 +46,12 @@ public:
     Transform* parent() const { return parent_; }
     void SetParent(Transform* parent, bool worldPositionStays = true);
     Transform* root() const;
-    int childCount() const { return static_cast<int>(children_.size()); }
+    int childCount() const { return static_cast<int>(children_.size()) - childHoles_; }
     Transform* GetChild(int index) const;
-    const std::vector<Transform*>& children() const { return children_; }
+    const std::vector<Transform*>& children() const {
+        if (childHoles_) CloseChildHoles();
+        return children_;
+    }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -72,7 +75,7 @@ public:
     void LookAt(const Vector3& target, const Vector3& worldUp = Vector3::up());
     void LookAt(const Transform* target, const Vector3& worldUp = Vector3::up());
 
-    // Set by every change of this transform or an ancestor; cleared by whoever reads it.
+    // Set by every change of this transform; cleared by whoever reads it.
     bool hasChanged = true;
     // Bumped on every change below or at this transform's ancestors; caches compare it.
     uint64_t version() const;
@@ -90,14 +93,21 @@ protected:
 
 private:
     friend class GameObject;
+    friend class Scene;
     friend struct engine::detail::World;
+    friend struct SlotAccess;
     void AttachTo(Transform* parent, int index);
     void Detach();
+    void CloseChildHoles() const;
 
     Quaternion localRotation_;
     Vector3 localScale_ = Vector3::one();
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    // A child that leaves leaves a hole, so leaving costs the same however many siblings there are; the
+    // holes close, keeping the order, before the list is next read by index or handed out.
+    mutable std::vector<Transform*> children_;
+    mutable int childHoles_ = 0;
+    int slot_ = -1;  // where this stands in its parent's children or in its scene's roots
     uint64_t version_ = 0;
 };
 

@@ -181,7 +181,7 @@ std::vector<Scene*> World::AllScenes() {
 }
 
 void World::UnloadScene(Scene* s) {
-    auto roots = s->roots_;
+    auto roots = s->GetRootGameObjects();
     std::vector<Handle<GameObject>> handles(roots.begin(), roots.end());
     for (auto& h : handles)
         if (GameObject* g = h.get()) DestroyNow(g);
@@ -214,7 +214,7 @@ void World::BuildScene(const SceneEntry& e, LoadSceneMode mode, Scene*& out) {
     Engine::Guard("scene builder", [&] { e.builder(*builderScene); });
     s->building_ = false;
     if (mode == LoadSceneMode::Additive && prevActive) active = prevActive;
-    auto roots = s->roots_;
+    auto roots = s->GetRootGameObjects();
     std::vector<Handle<GameObject>> handles(roots.begin(), roots.end());
     for (auto& h : handles)
         if (GameObject* g = h.get(); g && g->activeInHierarchy()) Activate(g);
@@ -467,7 +467,7 @@ void World::Clear() {
     destroys.clear();
     auto all = AllScenes();
     for (Scene* s : all) {
-        auto roots = s->roots_;
+        auto roots = s->GetRootGameObjects();
         std::vector<Handle<GameObject>> handles(roots.begin(), roots.end());
         for (auto& h : handles)
             if (GameObject* g = h.get()) DestroyNow(g);

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "tests/support/EngineTest.h"
 
 namespace {
@@ -86,6 +91,100 @@ TEST_F(TransformTest, ChildOrderSiblingIndexAndFind) {
     // A cycle is refused.
     p->transform()->SetParent(b->transform());
     EXPECT_EQ(p->transform()->parent(), nullptr);
+}
+
+// Children and scene roots leave in any order, many at a time, and come back at given places; every read
+// (index, sibling index, count, the list, lookup by name) must see the order a plain list would have.
+TEST_F(TransformTest, ChildAndRootOrderSurviveManyDeparturesAndReturns) {
+    auto* parent = GameObject::Create("parent")->transform();
+    Scene* scene = SceneManager::GetActiveScene();
+    ASSERT_NE(scene, nullptr);
+    std::vector<Transform*> kids;
+    std::vector<GameObject*> roots(scene->GetRootGameObjects());
+    for (int i = 0; i < 24; ++i) kids.push_back(GameObject::Create("k", parent)->transform());
+    for (Transform* k : kids) k->gameObject()->name = "k" + std::to_string(k->GetSiblingIndex());
+
+    auto expectSame = [&](const char* step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(parent->childCount(), static_cast<int>(kids.size()));
+        for (int i = 0; i < parent->childCount(); ++i) {
+            EXPECT_EQ(parent->GetChild(i), kids[static_cast<size_t>(i)]);
+            EXPECT_EQ(kids[static_cast<size_t>(i)]->GetSiblingIndex(), i);
+        }
+        EXPECT_EQ(parent->children(), kids);
+        ASSERT_EQ(scene->rootCount(), static_cast<int>(roots.size()));
+        EXPECT_EQ(scene->GetRootGameObjects(), roots);
+        for (size_t i = 0; i < roots.size(); ++i)
+            EXPECT_EQ(roots[i]->transform()->GetSiblingIndex(), static_cast<int>(i));
+    };
+    auto toRoot = [&](size_t i) {  // a child becomes the last root
+        Transform* k = kids[i];
+        kids.erase(kids.begin() + static_cast<long>(i));
+        k->SetParent(nullptr);
+        roots.push_back(k->gameObject());
+    };
+    auto toParent = [&](size_t r) {  // a root becomes the last child
+        GameObject* g = roots[r];
+        roots.erase(roots.begin() + static_cast<long>(r));
+        g->transform()->SetParent(parent);
+        kids.push_back(g->transform());
+    };
+
+    // Every other child leaves from the front half, then the last one: holes in the middle and at the end.
+    for (size_t i = 0; i < 6; ++i) toRoot(i + 1);
+    toRoot(kids.size() - 1);
+    expectSame("children left from the middle and the end");
+    // Moves while holes are open.
+    kids[4]->SetSiblingIndex(1);
+    std::rotate(kids.begin() + 1, kids.begin() + 4, kids.begin() + 5);
+    kids[0]->SetAsLastSibling();
+    std::rotate(kids.begin(), kids.begin() + 1, kids.end());
+    roots.back()->transform()->SetAsFirstSibling();
+    std::rotate(roots.begin(), roots.end() - 1, roots.end());
+    expectSame("moved among the holes");
+    // Roots leave from the middle and return as children; most children leave, so the holes outnumber them.
+    toParent(roots.size() - 4);
+    toParent(roots.size() - 1);
+    while (kids.size() > 3) toRoot(kids.size() / 2);
+    expectSame("more gone than kept");
+    // A name lookup finds the first in order, and a destroyed child leaves no gap.
+    kids[2]->gameObject()->name = kids[0]->gameObject()->name;
+    EXPECT_EQ(parent->Find(kids[0]->gameObject()->name), kids[0]);
+    Object::DestroyImmediate(kids[1]->gameObject());
+    kids.erase(kids.begin() + 1);
+    Object::DestroyImmediate(roots[0]);
+    roots.erase(roots.begin());
+    expectSame("after destroying");
+}
+
+// Caches over a transform compare its version: any move of it or of an ancestor must show, a move elsewhere not.
+TEST_F(TransformTest, VersionChangesWithTheTransformAndItsAncestorsOnly) {
+    auto* top = GameObject::Create("top")->transform();
+    auto* mid = GameObject::Create("mid", top)->transform();
+    auto* leaf = GameObject::Create("leaf", mid)->transform();
+    auto* other = GameObject::Create("other", top)->transform();
+    auto* elsewhere = GameObject::Create("elsewhere")->transform();
+    struct Move {
+        const char* what;
+        std::function<void()> act;
+        bool leafChanges;
+    };
+    const std::vector<Move> moves = {
+        {"the top moves", [&] { top->SetPosition({1, 0, 0}); }, true},
+        {"the middle turns", [&] { mid->SetRotation(Quaternion::Euler({0, 30, 0})); }, true},
+        {"the leaf itself scales", [&] { leaf->SetLocalScale({2, 2, 2}); }, true},
+        {"a sibling branch moves", [&] { other->SetPosition({0, 0, 4}); }, false},
+        {"an unrelated root moves", [&] { elsewhere->SetPosition({3, 0, 0}); }, false},
+        {"the middle goes under another parent", [&] { mid->SetParent(elsewhere); }, true},
+        {"its new ancestor moves", [&] { elsewhere->SetPosition({5, 0, 0}); }, true},
+        {"its old ancestor moves", [&] { top->SetPosition({0, 0, 0}); }, false},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.what);
+        const uint64_t before = leaf->version();
+        m.act();
+        EXPECT_EQ(leaf->version() != before, m.leafChanges);
+    }
 }
 
 TEST_F(TransformTest, LookAtAndRectAnchors) {

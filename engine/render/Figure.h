@@ -6,8 +6,9 @@
 // The figure's frame is its parent's: feet at the origin, +z forward, y up, in metres before the parent's
 // scale. The animator parameters read are plain names: "Speed" (stride), "Aiming", "Fire" (a shot per
 // trigger), "Reload", "Attack" (the melee swing, opened by a roar when the build roars), "Defeat" (the
-// death fall), "Appear" (the rise; a figure that comes back from death rises too); a drop of the health
-// reading is a hit (flinch and flash).
+// death fall; a disabled animator, as a switched-on ragdoll leaves it, is a fall too), "Appear" (the
+// rise; a figure that comes back from death where it lay gets up too); a drop of the health reading is
+// a hit (flinch and flash).
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -57,9 +58,9 @@ struct FigureMotion {
     float roar = 0;
     float flinch = 0;      // 1 at a hit, fading
     float flash = 0;       // the white flash of a hit
-    float rise = 1;        // 0 under the floor, 1 standing
+    float rise = 1;        // 0 under the floor, 1 standing (a get-up; a monster rises by its transform)
     float fall = 0;        // 0 standing, 1 lying
-    float sink = 0;        // metres into the floor once lying a while
+    float sink = 0;        // 0..1 of the way under the floor (a recycled body, drawn on for a moment)
 };
 
 class Figure : public Behaviour {
@@ -102,4 +103,6 @@ public:
     DropShadow() = default;
     explicit DropShadow(float r) : radius(r) {}
     float radius = 0.4f;
+    // A soft light of this colour on the ground around the shadow, pulsing (pickups); none when clear.
+    Color glow{0, 0, 0, 0};
 };

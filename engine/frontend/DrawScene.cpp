@@ -688,9 +688,12 @@ void SceneDrawer::Draw(const Camera& camera, int width, int height, bool keepAlp
     std::vector<Seen> transparent, opaque;
     Vector3 eye = camera.transform()->position();
     s.PoseFigures();
-    std::vector<Vector3> kept;  // the points the camera keeps in view
+    // The points the camera keeps in view: the middle of every part of the followed figure, so that a wall
+    // over any of it, standing or lying, is faded.
+    std::vector<Vector3> kept;
     for (const auto& p : s.posed)
-        if (p.focus) kept.push_back(p.root.MultiplyPoint3x4({0, 1.0f, 0}));
+        if (p.focus)
+            for (const Figure::PlacedPart& part : p.parts) kept.push_back(part.model.MultiplyPoint3x4(Vector3::zero()));
     for (Renderer* r : Renderer::all()) {
         auto* mr = dynamic_cast<MeshRenderer*>(r);
         if (!mr) continue;
@@ -698,9 +701,14 @@ void SceneDrawer::Draw(const Camera& camera, int width, int height, bool keepAlp
         // A figure draws itself in place of its body's mesh.
         if (auto* f = r->GetComponent<Figure>(); f && f->isActiveAndEnabled()) continue;
         float fade = 1;
-        if (r->sharedMaterial && r->sharedMaterial->fadesInTheWay)
+        if (r->sharedMaterial && r->sharedMaterial->fadesInTheWay && !kept.empty()) {
+            const Bounds box = r->bounds();
             for (const Vector3& k : kept)
-                if (Impl::Blocks(r->bounds(), eye, k)) fade = 0.3f;
+                if (Impl::Blocks(box, eye, k)) {
+                    fade = 0.3f;
+                    break;
+                }
+        }
         const float distance = (r->transform()->position() - eye).sqrMagnitude();
         if (fade < 1 || (r->sharedMaterial && r->sharedMaterial->transparent()))
             transparent.push_back({distance, mr, fade});

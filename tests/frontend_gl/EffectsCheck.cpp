@@ -1,6 +1,6 @@
 // The fight's effects as the window draws them: a bullet's streak as long as its speed makes it, a lid
-// that swings open, a letter block's letter, and a recycled dead body that goes under the floor before it
-// is gone (RENDER_CHECK_KEEP=<folder> keeps the pictures).
+// that swings open, a letter block's letter, a recycled dead body that goes under the floor before it is
+// gone, and a wall over the fallen player faded (RENDER_CHECK_KEEP=<folder> keeps the pictures).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -167,5 +167,29 @@ TEST_F(EffectsCheck, ARecycledDeadBodyGoesUnderTheFloorThenIsGone) {
     EXPECT_LT(sinking.count, lying.count) << "going under the floor";
     Frames(60);
     EXPECT_EQ(Find(Picture("dead-gone"), isSkin).count, 0) << "under the floor within the second";
+}
+TEST_F(EffectsCheck, AWallOverTheFallenPlayerIsSeenThrough) {
+    Stage();
+    const Color skin{1, 0, 1, 1};
+    GameObject* player = GameObject::Create("Player");
+    player->transform()->SetRotation(Quaternion::Euler(0, 180, 0));  // facing the camera
+    auto* anim = player->AddComponent<Animator>();
+    FigureBuild build = look::HumanFigure(skin);
+    for (FigurePart& p : build.parts) p.color = skin, p.unlit = true;
+    look::DressFigure(look::AddBody(player->transform(), skin, 0.4f, 1.8f, "Body"), build, true);
+    // Fallen backwards, away from the camera: feet in the open, the body under a low wall beyond them.
+    anim->SetBool("Defeat", true);
+    GameObject* wall = GameObject::Create("Wall");
+    wall->transform()->SetPosition({0, 0.6f, 1.1f});
+    look::AddGeometry(wall->transform(), "Wall", {4, 1.2f, 0.6f});
+    Frames(60);
+    const RasterImage img = Picture("fallen-behind-wall");
+    const Camera* cam = Camera::main();
+    ASSERT_TRUE(cam);
+    // The chest lies about a metre and a half behind the feet.
+    const Vector3 s = cam->WorldToScreenPoint(player->transform()->position() + Vector3(0, 0.2f, 1.5f));
+    const Color32 chest = img.Get(static_cast<int>(s.x), img.height - 1 - static_cast<int>(s.y));
+    EXPECT_GT(chest.r, chest.g + 40) << "the wall hides the body (" << int(chest.r) << "," << int(chest.g) << ","
+                                     << int(chest.b) << ")";
 }
 }  // namespace

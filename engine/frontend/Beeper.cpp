@@ -137,7 +137,6 @@ std::shared_ptr<AudioBackend> OpenBeeper() {
         return nullptr;
     }
     auto beeper = std::make_shared<Beeper>();
-    beeper->Prepare();
     SDL_AudioSpec want{};
     want.freq = kRate;
     want.format = AUDIO_F32SYS;
@@ -153,6 +152,7 @@ std::shared_ptr<AudioBackend> OpenBeeper() {
     }
     // The callback cannot run before the device is unpaused.
     beeper->Attach(device);
+    beeper->Prepare();
     SDL_PauseAudioDevice(device, 0);
     return beeper;
 }

@@ -7,10 +7,12 @@
 #include <set>
 
 #include "engine/physics/Collider.h"
+#include "engine/render/Figure.h"
 #include "engine/render/Render.h"
 #include "engine/storage/Resources.h"
 #include "game/data/Catalogues.h"
 #include "game/data/GameAssets.h"
+#include "gameplay/fighters/RagdollController.h"
 #include "gameplay/level/MapController.h"
 #include "scenes/MapBuilder.h"
 #include "scenes/prefabs/BulletPrefab.h"
@@ -125,6 +127,27 @@ TEST_F(LookTest, EveryTemplateDrawsItsShapeOverItsBodyInAnOpaqueColourOfItsSide)
         Object::DestroyImmediate(copy);
     }
     EXPECT_EQ(static_cast<int>(fighterColours.size()), fighters) << "two kinds look alike";
+}
+
+TEST_F(LookTest, ASwitchedOnRagdollLaysTheFigureDownAndSwitchedOffItStands) {
+    for (const char* path : {"Skins/Soldier", "Prefabs/HumanBotModel_2"}) {
+        SCOPED_TRACE(path);
+        GameObject* model = Object::Instantiate(Resources::LoadTemplate(path));
+        auto* ragdoll = model->GetComponent<RagdollController>();
+        auto* figure = model->GetComponentInChildren<Figure>();
+        ASSERT_TRUE(ragdoll && figure);
+        float now = 10;
+        auto settle = [&] {
+            for (int i = 0; i < 60; ++i) figure->Sample(now += 1.0f / 60);
+            return figure->motion().fall;
+        };
+        EXPECT_FLOAT_EQ(settle(), 0.0f) << "standing before";
+        ragdoll->Active(Vector3::forward());
+        EXPECT_FLOAT_EQ(settle(), 1.0f) << "limp, it lies";
+        ragdoll->DoRagdoll(false, Vector3::zero(), false);
+        EXPECT_FLOAT_EQ(settle(), 0.0f) << "animated again, it stands";
+        Object::Destroy(model);
+    }
 }
 
 TEST_F(LookTest, ABulletIsDrawnAtLeastAsLargeAsItHitsAndStaysOffTheRays) {

@@ -190,11 +190,20 @@ struct SceneDrawer::Impl {
         glUniform1i(pattern, 0);
     }
 
+    // The touch of that kind on the object, or on the nearest above it that has one when `up` is set.
+    template <class T>
+    static T* Find(const Transform* t, bool up) {
+        if (T::none()) return nullptr;
+        for (; t; t = up ? t->parent() : nullptr)
+            if (T* x = T::First([t](T* c) { return c->transform() == t && c->isActiveAndEnabled(); })) return x;
+        return nullptr;
+    }
+
     // What the picture adds to a mesh's own place: a pickup's spin and bob, a lid swung open.
     Matrix4x4 PictureMotion(MeshRenderer* r) {
         Matrix4x4 out;
         const float now = Time::time();
-        if (auto* lid = r->GetComponent<Lid>(); lid && lid->enabled()) {
+        if (Lid* lid = Find<Lid>(r->transform(), false)) {
             const Animator* anim = r->GetComponentInParent<Animator>();
             static const int kDone = Animator::StringToHash("Done");
             const bool opened = anim && anim->GetBool(kDone);
@@ -210,7 +219,7 @@ struct SceneDrawer::Impl {
                 out = About(hinge, t->right(), -lid->openDegrees * Mathf::SmoothStep(0, 1, lid->open));
             }
         }
-        if (auto* spin = r->GetComponentInParent<Spin>(); spin && spin->enabled()) {
+        if (Spin* spin = Find<Spin>(r->transform(), true)) {
             const Vector3 pivot = spin->transform()->position();
             const float bob = spin->bob * std::sin(2 * Mathf::PI * spin->bobHz * now);
             out = About(pivot, Vector3::up(), std::fmod(spin->degreesPerSecond * now, 360.0f), {0, bob, 0}) * out;
@@ -260,7 +269,7 @@ struct SceneDrawer::Impl {
         posed.clear();
         const float now = Time::time();
         std::vector<Lying> stillLying;
-        for (Figure* f : Object::FindObjectsOfType<Figure>()) {
+        for (Figure* f : Figure::all()) {
             if (!f->isActiveAndEnabled()) continue;
             const Transform* frame = f->transform()->parent() ? f->transform()->parent() : f->transform();
             Matrix4x4 root = Matrix4x4::TRS(frame->position(), frame->rotation(), frame->lossyScale());
@@ -348,7 +357,7 @@ struct SceneDrawer::Impl {
             Blob(at + Vector3(0, 0.01f, 0), r * (1 + 0.8f * m.fall), 0.5f * (1 - m.sink));
         }
         const float now = Time::time();
-        for (DropShadow* d : Object::FindObjectsOfType<DropShadow>()) {
+        for (DropShadow* d : DropShadow::all()) {
             if (!d->isActiveAndEnabled()) continue;
             const Vector3 at = d->transform()->position();
             const Vector3 ground{at.x, GroundUnder(at, at.y) + 0.02f, at.z};
@@ -467,7 +476,7 @@ struct SceneDrawer::Impl {
     // A bullet's streak: a wide soft glow and a hot core from where it was a moment ago to where it is.
     void CollectTracers(const Vector3& eye) {
         const float now = Time::time();
-        for (Tracer* t : Object::FindObjectsOfType<Tracer>()) {
+        for (Tracer* t : Tracer::all()) {
             if (!t->isActiveAndEnabled()) continue;
             if (t->lastDrawn < 0 || now - t->lastDrawn > 0.1f || now < t->lastDrawn) t->firstSeen = now;
             t->lastDrawn = now;
@@ -480,7 +489,7 @@ struct SceneDrawer::Impl {
             const Vector3 head = t->transform()->position(), tail = head - v * (len / speed);
             Color glowTail = t->glow, coreTail = t->core;
             glowTail.a = 0, coreTail.a = 0;
-            Ribbon({tail, head}, {t->width * 0.5f, t->width * 3.5f}, {glowTail, t->glow}, eye);
+            Ribbon({tail, head}, {t->width * 0.5f, t->width * 2.5f}, {glowTail, t->glow}, eye);
             Ribbon({tail, head}, {t->width * 0.2f, t->width}, {coreTail, t->core}, eye);
         }
     }
@@ -488,7 +497,7 @@ struct SceneDrawer::Impl {
     // Letters over pickups (an icon facing the eye, on its badge) and on the faces of letter blocks.
     void CollectIcons(const Vector3& eye, const Vector3& right, const Vector3& up) {
         const float now = Time::time();
-        for (Icon* icon : Object::FindObjectsOfType<Icon>()) {
+        for (Icon* icon : Icon::all()) {
             if (!icon->isActiveAndEnabled()) continue;
             std::string text = icon->text;
             auto* mr = icon->GetComponent<MeshRenderer>();
@@ -497,7 +506,7 @@ struct SceneDrawer::Impl {
             const Transform* t = icon->transform();
             if (icon->placement == Icon::Placement::Over) {
                 Vector3 at = t->position() + Vector3(0, icon->above, 0);
-                if (const Spin* spin = icon->GetComponentInParent<Spin>(); spin && spin->enabled())
+                if (const Spin* spin = Find<Spin>(t, true))
                     at.y += spin->bob * std::sin(2 * Mathf::PI * spin->bobHz * now);
                 // A touch toward the eye, so the model it floats over does not cut it.
                 at = at + (eye - at).normalized() * 0.3f;

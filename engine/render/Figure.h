@@ -18,6 +18,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
 #include "engine/math/Matrix4x4.h"
+#include "engine/render/Effects.h"
 #include "engine/render/Mesh.h"
 
 enum class FigureBone { Torso, Head, ArmL, ArmR, LegL, LegR, Weapon, Count };
@@ -63,7 +64,7 @@ struct FigureMotion {
     float sink = 0;        // 0..1 of the way under the floor (a recycled body, drawn on for a moment)
 };
 
-class Figure : public Behaviour {
+class Figure : public Shown<Figure> {
 public:
     FigureBuild build;
     // The body the camera keeps in view (walls in the way are drawn faded).
@@ -98,7 +99,7 @@ private:
 };
 
 // A soft dark disc on the ground under its object (pickups, boxes); figures cast their own.
-class DropShadow : public Behaviour {
+class DropShadow : public Shown<DropShadow> {
 public:
     DropShadow() = default;
     explicit DropShadow(float r) : radius(r) {}

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <set>
 
+#include "engine/animation/Animator.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Figure.h"
 #include "engine/render/Render.h"
@@ -147,6 +148,38 @@ TEST_F(LookTest, ASwitchedOnRagdollLaysTheFigureDownAndSwitchedOffItStands) {
         ragdoll->DoRagdoll(false, Vector3::zero(), false);
         EXPECT_FLOAT_EQ(settle(), 0.0f) << "animated again, it stands";
         Object::Destroy(model);
+    }
+}
+
+TEST_F(LookTest, AFigureGetsUpWhereItLayButComesBackFromThePoolAsItsLogicBringsIt) {
+    struct Case {
+        const char* what;
+        float awaySeconds;  // not drawn between death and life
+        bool getsUp;
+    };
+    const Case cases[] = {{"revived where it lay", 0, true}, {"back from the pool", 10, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* monster = Object::Instantiate(Resources::LoadTemplate(prefabs::MonsterPath(eMonsterType::Blue)));
+        auto* anim = monster->GetComponentInChildren<Animator>();
+        auto* figure = monster->GetComponentInChildren<Figure>();
+        ASSERT_TRUE(anim && figure);
+        float now = 5;
+        auto run = [&](float seconds) {
+            for (float t = 0; t < seconds; t += 1.0f / 60) figure->Sample(now += 1.0f / 60);
+        };
+        anim->SetBool("Defeat", true);
+        run(1);
+        ASSERT_FLOAT_EQ(figure->motion().fall, 1.0f);
+        now += c.awaySeconds;
+        anim->SetBool("Defeat", false);
+        run(0.1f);
+        EXPECT_FLOAT_EQ(figure->motion().fall, 0.0f);
+        if (c.getsUp)
+            EXPECT_LT(figure->motion().rise, 0.5f) << "it gets up from the floor";
+        else
+            EXPECT_FLOAT_EQ(figure->motion().rise, 1.0f) << "no second rise over the one its logic makes";
+        Object::Destroy(monster);
     }
 }
 

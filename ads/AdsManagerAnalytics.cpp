@@ -9,6 +9,7 @@
 #include "engine/storage/Format.h"
 #include "framework/MainThreadDispatcher.h"
 #include "game/data/DataManager.h"
+#include "services/LocalizedManager.h"
 #include "ui/UIToast.h"
 
 using ads_detail::S;
@@ -201,12 +202,23 @@ std::string AdsManager::RegexString(const std::string& value) {
 void AdsManager::ShowNotice(AdEvent status) {
     try {
         MainThreadDispatcher::Enqueue([status] {
+            auto text = [](const char* key, const char* english) { return LocalizedManager::Text(key, english); };
             switch (status) {
-                case AdEvent::Show: UIToast::ShowLoading("Time to show ADs... please wait!", 3.0f); break;
-                case AdEvent::ShowSuccess: UIToast::ShowNotice("Thanks for watching video...!"); break;
-                case AdEvent::ShowNoInternet: UIToast::ShowNotice("Please check your internet connection...!"); break;
-                case AdEvent::ShowNotAvailable: UIToast::ShowNotice("Video not ready, please try again...!"); break;
-                case AdEvent::Exception: UIToast::ShowNotice("Something wrong, please try again...!"); break;
+                case AdEvent::Show:
+                    UIToast::ShowLoading(text("AdShowing", "Time to show ADs... please wait!"), 3.0f);
+                    break;
+                case AdEvent::ShowSuccess:
+                    UIToast::ShowNotice(text("AdThanks", "Thanks for watching video...!"));
+                    break;
+                case AdEvent::ShowNoInternet:
+                    UIToast::ShowNotice(text("AdNoInternet", "Please check your internet connection...!"));
+                    break;
+                case AdEvent::ShowNotAvailable:
+                    UIToast::ShowNotice(text("AdNotReady", "Video not ready, please try again...!"));
+                    break;
+                case AdEvent::Exception:
+                    UIToast::ShowNotice(text("AdFailed", "Something wrong, please try again...!"));
+                    break;
                 default: break;
             }
         });

@@ -8,6 +8,8 @@
 #include "ads/AdmobHelper.h"
 #include "ads/AdsManager.h"
 #include "engine/device/Browser.h"
+#include "engine/storage/DateTime.h"
+#include "engine/storage/Prefs.h"
 #include "engine/storage/Format.h"
 #include "framework/MainThreadDispatcher.h"
 #include "game/data/DataManager.h"
@@ -33,7 +35,10 @@ Handle<AdsSplash>& Instance() {
 
 AdsSplash* AdsSplash::instance() { return Instance().get(); }
 
-void AdsSplash::Awake() { Instance() = Handle<AdsSplash>(this); }
+void AdsSplash::Awake() {
+    Instance() = Handle<AdsSplash>(this);
+    _yearSelected = DateTime::Now().Year() - 13;
+}
 
 void AdsSplash::OnDestroy() {
     if (Instance().get() == this) Instance() = {};
@@ -51,14 +56,32 @@ void AdsSplash::Start() {
             privacy->onClick.AddListener([link] { Browser::OpenURL(link); });
         }
     }
+    // The age gate: no year taken yet, and no confirming before one is.
+    if (Button* b = yearConfirmButton.get()) b->gameObject()->SetActive(false);
+    if (Text* t = yearPrevButtonContent.get()) t->SetText(std::to_string(_yearSelected - 1));
+    if (Text* t = yearNextButtonContent.get()) t->SetText(std::to_string(_yearSelected + 1));
+    if (Text* t = yearSelectContent.get()) t->SetText("- - - -");
+    Handle<AdsSplash> self(this);
+    if (Button* b = yearPrevButton.get())
+        b->onClick.AddListener([self] {
+            if (AdsSplash* s = self.get()) s->ChooseYear(s->_yearSelected - 1);
+        });
+    if (Button* b = yearNextButton.get())
+        b->onClick.AddListener([self] {
+            if (AdsSplash* s = self.get()) s->ChooseYear(s->_yearSelected + 1);
+        });
+    if (Button* b = yearConfirmButton.get()) b->onClick.AddListener(this, &AdsSplash::ConfirmYear);
     // Made here, on the main thread: a service answering from its own thread finds the queue in place.
     (void)MainThreadDispatcher::IsExist();
     StartCoroutine(StartUp());
 }
 
 void AdsSplash::SetStatus(const std::string& text) {
+    Text* t = textStatus.get();
+    // A line said again every frame (the auto-close) is logged once.
+    if (t && t->text() == text) return;
     Log(text);
-    if (Text* t = textStatus.get()) t->SetText(text);
+    if (t) t->SetText(text);
 }
 
 void AdsSplash::Fill(float amount) {
@@ -83,6 +106,7 @@ Routine AdsSplash::Await(Routine step, const char* what, float timeOut) {
 }
 
 Routine AdsSplash::StartUp() {
+    initTimeStart_ = DateTime::Now().ticks;
     loadingAd_ = true;
     float waited = 0;
     Fill(0);
@@ -112,16 +136,147 @@ Routine AdsSplash::StartUp() {
     Routine fetch = FirebaseManagerGetRemoteConfig();
     co_await Await(std::move(fetch), "Firebase remote config");
 
-    // The ad hook, in game time as the ads count theirs.
+    // The ad hook, on real time: an ad holding the time scale at 0 does not hold the start-up.
     while (loadingAd_ && waited < timeOutLoadAd) {
         co_await WaitForEndOfFrame();
-        waited += Time::deltaTime();
+        waited += Time::unscaledDeltaTime();
         if (waited >= timeOutLoadAd) LogError("Admob initialize TIMEOUT in " + Format::Number(waited, "#0"));
         AddFill(0.01f, 0.25f);
     }
 
+    // A player who has not told their age yet is asked first; left unanswered, the gate closes by itself
+    // and asks again at a later start.
+    if (isShowBanner() && actionScreen) {
+        Log("Age gate shown");
+        actionScreen->SetActive(true);
+        StartCoroutine(AutoClose(autoCloseTime));
+        co_return;
+    }
     StartCoroutine(DOLoadGameScene());
 }
+
+bool AdsSplash::isShowInterstitial() const {
+    const int show = DataManager::instance() ? DataManager::GameConfig()->adShowInterFTUE : 1;
+    return Prefs::GetInt(kShowInterstitialKey, 0) < show;
+}
+
+void AdsSplash::setIsShowInterstitial(bool) {
+    Prefs::SetInt(kShowInterstitialKey, Prefs::GetInt(kShowInterstitialKey, 0) + 1);
+    Prefs::Save();
+}
+
+bool AdsSplash::isShowBanner() const { return Prefs::GetInt(kShowBannerKey, 0) == 0; }
+
+void AdsSplash::setIsShowBanner(bool) {
+    Prefs::SetInt(kShowBannerKey, Prefs::GetInt(kShowBannerKey, 0) + 1);
+    Prefs::Save();
+}
+
+void AdsSplash::ChooseYear(int value) {
+    tempAge = DateTime::Now().Year() - value;
+    auto pressable = [](const Handle<Button>& b, bool on) {
+        if (Button* button = b.get()) button->interactable = on;
+    };
+    auto confirm = [this](bool shown) {
+        if (Button* b = yearConfirmButton.get()) b->gameObject()->SetActive(shown);
+    };
+    if (tempAge < 5) {
+        LogError("Age Select too small " + std::to_string(tempAge));
+        pressable(yearPrevButton, true);
+        pressable(yearNextButton, false);
+        confirm(false);
+        return;
+    }
+    if (tempAge > 50) {
+        LogError("Age Select too old " + std::to_string(tempAge));
+        pressable(yearPrevButton, false);
+        pressable(yearNextButton, true);
+        confirm(false);
+        return;
+    }
+    pressable(yearPrevButton, true);
+    pressable(yearNextButton, true);
+    Log("Age Select " + std::to_string(tempAge));
+    _yearSelected = value;
+    if (Text* t = yearPrevButtonContent.get()) t->SetText(std::to_string(value - 1));
+    if (Text* t = yearNextButtonContent.get()) t->SetText(std::to_string(value + 1));
+    if (Text* t = yearSelectContent.get()) t->SetText(std::to_string(value));
+    StopAllCoroutines();
+    StartCoroutine(AutoClose(autoCloseTime / 2));
+}
+
+Routine AdsSplash::AutoClose(float length) {
+    float counted = 0;
+    autoCloseLeft_ = length;
+    while (counted < length) {
+        const float left = length - counted;
+        autoCloseLeft_ = left;
+        const bool closing = left < 10;
+        SetStatus(closing ? "Auto close and show later in " + Format::Number(left, "#0") + "s"
+                          : std::string("Thanks for choosing our game!"));
+        if (Button* b = yearConfirmButton.get()) b->gameObject()->SetActive(closing);
+        co_await nullptr;
+        counted += Time::deltaTime();
+    }
+    autoCloseLeft_ = 0;
+    SetStatus("Thanks for choosing our game!");
+    if (tempAge == 0) FirebaseManager::LogEvent("year_confirm_auto_close");
+    Routine load = DOLoadGameScene();
+    co_await std::move(load);
+}
+
+void AdsSplash::ConfirmYear() {
+    if (Button* b = yearConfirmButton.get()) b->gameObject()->SetActive(false);
+    if (tempAge == 0) {
+        FirebaseManager::LogEvent("year_confirm_click_none");
+    } else {
+        FirebaseManager::LogEvent("year_confirm_click", EventParams{{"age", EventValue(tempAge)}});
+        setIsShowBanner(true);
+    }
+    autoCloseLeft_ = 0;
+    StopAllCoroutines();
+    StartCoroutine(DOLoadGameScene());
+}
+
+Routine AdsSplash::DOLoadInter(std::function<void(bool)> callback) {
+    (void)callback;  // never called
+    co_await nullptr;
+    float waited = 0;
+    bool loading = true;
+    SetStatus("Interstitial initialize...");
+    Handle<AdsSplash> self(this);
+    auto flag = std::make_shared<bool>(true);
+    LoadInterstitialAd([self, flag](std::shared_ptr<InterstitialAd> ad) {
+        *flag = false;
+        if (AdsSplash* s = self.get()) s->interstitialAd = std::move(ad);
+    });
+    while (loading && waited < timeOutLoadAd) {
+        co_await WaitForSecondsRealtime(0.01f);
+        loading = *flag;
+        waited += Time::unscaledDeltaTime();
+        AddFill(0.01f, 0.5f);
+        SetStatus("Interstitial loading... " + Format::Number(waited, "#0") + "(s)");
+        if (waited >= timeOutLoadAd) LogError("Interstitial loaded TIMEOUT in " + Format::Number(waited, "#0"));
+    }
+    co_await nullptr;
+}
+
+Routine AdsSplash::DOLoadBanner(std::function<void(bool)> callback) {
+    (void)callback;  // never called
+    co_await nullptr;
+    float waited = 0;
+    while (waited < timeOutLoadAd) {
+        co_await WaitForSecondsRealtime(0.01f);
+        waited += Time::unscaledDeltaTime();
+        AddFill(0.01f, 0.75f);
+        SetStatus("Banner loading... " + Format::Number(waited, "#0") + "(s)");
+        if (waited >= timeOutLoadAd) LogError("Banner loaded TIMEOUT in " + Format::Number(waited, "#0"));
+    }
+    co_await nullptr;
+}
+
+// The splash has no interstitial of its own to load; the callback is never called.
+void AdsSplash::LoadInterstitialAd(std::function<void(std::shared_ptr<InterstitialAd>)>) {}
 
 Routine AdsSplash::FirebaseManagerInit() {
     if (!DataManager::instance()) {
@@ -163,9 +318,14 @@ Routine AdsSplash::DOLoadGameScene() {
     if (GameObject* s = splashScreen.get()) s->SetActive(true);
     if (GameObject* a = actionScreen.get()) a->SetActive(false);
 
-    SetStatus("Ads manager init...");
-    Routine ads = AdsManager::DOInit(false);
-    co_await Await(std::move(ads), "Ads manager");
+    // On a first start the consent is asked in the game scene: the networks start only after its answer.
+    if (const ::UserData* user = DataManager::UserData(); user && !user->didShownGDPRConsent) {
+        Log("DOLoadGameScene: the ads start once the consent is answered");
+    } else {
+        SetStatus("Ads manager init...");
+        Routine ads = AdsManager::DOInit(false);
+        co_await Await(std::move(ads), "Ads manager");
+    }
     AdsManager::ShowBanner();
 
     SetStatus("Loading game scene...");

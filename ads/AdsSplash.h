@@ -4,7 +4,11 @@
 // happening: tracking authorisation, the player's record, the ad hook, the analytics with remote
 // defaults taken from the local configuration, and the remote fetch whose values overwrite the
 // configuration when it succeeds. Then the ad manager starts, the banner is asked for, and the game
-// scene is loaded and made active.
+// scene is loaded and made active. Until a player has told their age, the age gate (a year picker that
+// closes by itself) comes before the game scene.
+#include <functional>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/core/Core.h"
@@ -22,6 +26,12 @@ public:
     // Remote timing values are seconds; anything beyond this is taken as this.
     static constexpr float kMaxRemoteSeconds = 600;
 
+    // The splash interstitial: nothing loads one, so it never shows.
+    struct InterstitialAd {
+        bool CanShowAd() const { return false; }
+        void Destroy() {}
+    };
+
     LoadSceneMode loadMode = LoadSceneMode::Single;
     int loadSceneIndex = 1;
     std::string loadSceneName;
@@ -32,6 +42,26 @@ public:
     Handle<GameObject> actionScreen;
     Handle<Button> privacyPolicyButton;
     std::string privacyPolicyLink;
+    std::string interOpenAdUnitId = "unexpected_platform";  // not used
+    // The age gate.
+    float autoCloseTime = 30;
+    Handle<Button> yearPrevButton, yearNextButton;
+    Handle<Text> yearPrevButtonContent, yearNextButtonContent, yearSelectContent;
+    Handle<Button> yearConfirmButton;
+    int tempAge = 0;
+    std::shared_ptr<InterstitialAd> interstitialAd;
+
+    int yearSelected() const { return _yearSelected; }
+    // Seconds left of the age gate's auto-close; 0 when none runs.
+    float autoCloseLeft() const { return autoCloseLeft_; }
+
+    // Counters kept in the preferences. isShowInterstitial reads true while its count is below the
+    // configuration's first-session interstitials (else 1); isShowBanner while no age has been confirmed.
+    // Writing either, whatever the value, counts one more and saves.
+    bool isShowInterstitial() const;
+    void setIsShowInterstitial(bool value);
+    bool isShowBanner() const;
+    void setIsShowBanner(bool value);
 
     static AdsSplash* instance();
 
@@ -39,6 +69,15 @@ public:
     Routine DOLoadGameScene();
     Routine FirebaseManagerInit();
     Routine FirebaseManagerGetRemoteConfig();
+    // The splash's own ad loaders; their callbacks are never called (nothing loads a splash ad).
+    Routine DOLoadInter(std::function<void(bool)> callback);
+    Routine DOLoadBanner(std::function<void(bool)> callback);
+    void LoadInterstitialAd(std::function<void(std::shared_ptr<InterstitialAd>)> callback);
+
+    // The age gate's steps, as its buttons call them.
+    void ChooseYear(int value);
+    void ConfirmYear();
+    Routine AutoClose(float length);
 
     static void Log(const std::string& message);
     static void LogWarning(const std::string& message);
@@ -59,4 +98,9 @@ private:
     static void OnRemoteFetched(FirebaseStatus status);
 
     bool loadingAd_ = false;
+    int _yearSelected = 0;
+    float autoCloseLeft_ = 0;
+    int64_t initTimeStart_ = 0;  // ticks; not read
+    static constexpr const char* kShowInterstitialKey = "isShowInterstitial";
+    static constexpr const char* kShowBannerKey = "isShowBanner";
 };

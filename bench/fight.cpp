@@ -3,7 +3,10 @@
 // same frames, physics and navigation alone.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <optional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -36,6 +39,7 @@
 #include "gameplay/level/MonstersManager.h"
 #include "gameplay/world/ItemDropManager.h"
 #include "scenes/MapBuilder.h"
+#include "scenes/MapData.h"
 #include "scenes/MapHooks.h"
 #include "scenes/prefabs/HumanBotPrefab.h"
 #include "scenes/prefabs/ItemPrefabs.h"
@@ -102,10 +106,19 @@ GameObject* Box(Transform* map, const char* tag, Vector3 at, Vector3 size) {
 
 GameObject* bulletTemplate = nullptr;
 
-// Keeps kBullets in flight: the player's own shots count, the rest fly across the map from random points.
+// Where the bullets fly: the floor of the fight, or of every tile of a tiled level.
+struct Area {
+    Vector3 min{-kHalf, 0, -kHalf}, max{kHalf, 0, kHalf};
+};
+Area bulletArea;
+int bulletsInFlight = kBullets;
+
+// Keeps the bullets in flight: the player's own shots count, the rest fly across the map from random points.
 void TopUpBullets(GameObject* shooter) {
-    for (int n = ObjectPool::CountSpawned(bulletTemplate); n < kBullets; ++n) {
-        GameObject* b = ObjectPool::Spawn(bulletTemplate, RandomPoint(1.2f, 1));
+    for (int n = ObjectPool::CountSpawned(bulletTemplate); n < bulletsInFlight; ++n) {
+        Vector3 at{Random::Range(bulletArea.min.x + 1, bulletArea.max.x - 1), 1.2f,
+                   Random::Range(bulletArea.min.z + 1, bulletArea.max.z - 1)};
+        GameObject* b = ObjectPool::Spawn(bulletTemplate, at);
         float a = Random::Range(0.0f, 2 * Mathf::PI);
         b->GetComponent<BulletSimulation>()->Init({std::cos(a), 0, std::sin(a)}, 1, shooter, WeaponType::Rifle);
     }
@@ -113,6 +126,8 @@ void TopUpBullets(GameObject* shooter) {
 
 PlayerController* BuildFight() {
     Engine::Reset();
+    bulletArea = {};
+    bulletsInFlight = kBullets;
     Log::SetConsoleMinimum(LogLevel::Error);
     Random::InitState(3);
     GameAssets::Shipped().AssignTo(*GameObject::Create("DataManager")->AddComponent<DataManager>());
@@ -191,13 +206,89 @@ void BM_FightFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FightFrame)->Unit(benchmark::kMicrosecond);
 
+// The map laid out side x side times, tile after tile along x and z from the original at the origin. The
+// point lists run across the tiles (every tile's first point, then every tile's second...), so spawners
+// that take points in order fill all tiles alike.
+MapData Tiled(const MapData& map, int side, Area& area) {
+    float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
+    for (const MapBox& b : map.geometry) {
+        minX = std::min(minX, b.center.x - b.size.x / 2);
+        maxX = std::max(maxX, b.center.x + b.size.x / 2);
+        minZ = std::min(minZ, b.center.z - b.size.z / 2);
+        maxZ = std::max(maxZ, b.center.z + b.size.z / 2);
+    }
+    const float w = maxX - minX, d = maxZ - minZ;
+    area.min = {minX, 0, minZ};
+    area.max = {minX + w * static_cast<float>(side), 0, minZ + d * static_cast<float>(side)};
+    std::vector<Vector3> offsets;
+    for (int i = 0; i < side; ++i)
+        for (int j = 0; j < side; ++j) offsets.emplace_back(w * static_cast<float>(i), 0, d * static_cast<float>(j));
+
+    MapData out = map;
+    out.geometry.clear();
+    out.monsterPoints.clear();
+    out.humanPoints.clear();
+    out.itemDropPoints.clear();
+    out.doors.clear();
+    out.slidingDoors.clear();
+    out.traps.clear();
+    out.chests.clear();
+    out.gifts.clear();
+    auto across = [&](const std::vector<Vector3>& points, std::vector<Vector3>& to) {
+        for (const Vector3& p : points)
+            for (const Vector3& o : offsets) to.push_back(p + o);
+    };
+    across(map.monsterPoints, out.monsterPoints);
+    across(map.humanPoints, out.humanPoints);
+    across(map.itemDropPoints, out.itemDropPoints);
+    for (size_t t = 0; t < offsets.size(); ++t) {
+        const Vector3 o = offsets[t];
+        const std::string suffix = t == 0 ? "" : "_" + std::to_string(t);
+        for (MapBox b : map.geometry) {
+            b.center += o;
+            out.geometry.push_back(b);
+        }
+        for (auto x : map.doors) {
+            x.pos += o;
+            x.name += suffix;
+            out.doors.push_back(x);
+        }
+        for (auto x : map.slidingDoors) {
+            x.pos += o;
+            x.name += suffix;
+            out.slidingDoors.push_back(x);
+        }
+        for (auto x : map.traps) {
+            x.pos += o;
+            x.name += suffix;
+            out.traps.push_back(x);
+        }
+        for (auto x : map.chests) {
+            x.pos += o;
+            x.name += suffix;
+            out.chests.push_back(x);
+        }
+        for (auto x : map.gifts) {
+            x.pos += o;
+            x.name += suffix;
+            out.gifts.push_back(x);
+        }
+    }
+    return out;
+}
+
 // A whole level as the game builds it: the corridors map loaded through content loading beside the game
 // scene, its mesh baked, 20 monsters and 4 allies from their templates in their own states, pickups on the
-// map, and 50 bullets in flight.
-PlayerController* BuildLevel() {
+// map, and 50 bullets in flight. At a scale above one the map is tiled that many times (a square number)
+// and the monsters, allies and bullets grow with it; the pickups come with the tiles' drop points.
+PlayerController* BuildLevel(int scale = 1) {
     Engine::Reset();
     Log::SetConsoleMinimum(LogLevel::Error);
     Random::InitState(3);
+    int side = 1;
+    while (side * side < scale) ++side;
+    bulletsInFlight = kBullets * scale;
+    bulletArea = {};
     GameAssets::Shipped().AssignTo(*GameObject::Create("DataManager")->AddComponent<DataManager>());
     GameObject::Create("GameStateManager")->AddComponent<GameStateManager>();
     GameObject::Create("GameCoreManager")->AddComponent<GameCoreManager>();
@@ -234,24 +325,33 @@ PlayerController* BuildLevel() {
     Engine::Step();  // the record loads before the first frame
     if (!DataManager::UserData() || !DataManager::LevelConfigAsset()) return nullptr;
     LevelConfig& record = DataManager::LevelConfigAsset()->levelConfigs.at(1);
-    record.totalMonsterCount = 1000;
-    record.limitMonsterExist = 10;
-    record.limitHumanExist = 5;
+    record.totalMonsterCount = 1000 * scale;
+    record.limitMonsterExist = 10 * scale;
+    record.limitHumanExist = 4 * scale + 1;
+    if (scale > 1) {
+        std::optional<MapData> map = maps::LoadMapData(record.mapLevelScene);
+        if (!map) return nullptr;
+        MapData tiled = Tiled(*map, side, bulletArea);
+        SceneManager::RegisterScene(record.mapLevelScene, [tiled](Scene&) { MapBuilder::Build(tiled); });
+    } else {
+        bulletArea = {{-kHalf, 0, -kHalf}, {kHalf, 0, kHalf}};
+    }
     DataManager::UserData()->level = 1;
     DataManager::UserData()->hpLevel = 1000;
     GameStateManager::Main(true);
     GameStateManager::Load();
     bool loaded = false;
     LoadGameContent::PrepairDataToPlay(0, [&loaded] { loaded = true; });
-    Engine::StepUntil([&loaded] { return loaded; }, 600);
+    Engine::StepUntil([&loaded] { return loaded; }, 600 + 60 * scale);
     if (!level->currMap) return nullptr;
     GameStateManager::Main(true);
     GameStateManager::Ready(false);
     Engine::StepFrames(10);
     level->StartCoroutine(level->ActiveAllToStart());
-    // Ten more, awake, at the level's points: 20 in all.
+    // Ten more, awake, at the level's points: 20 in all (per tile).
     auto points = MapController::Transforms(level->currMap->AllMisionPoint());
-    for (int i = 0; i < 10; ++i) monsters->SpawnNext(points[static_cast<size_t>(i) % points.size()]->position(), 0.1f, false);
+    for (int i = 0; i < 10 * scale; ++i)
+        monsters->SpawnNext(points[static_cast<size_t>(i) % points.size()]->position(), 0.1f, false);
     Engine::StepFrames(240);  // everyone awake and out of the start wait
     for (const auto& m : monsters->list)
         if (MonsterController* c = m.get()) {
@@ -259,7 +359,7 @@ PlayerController* BuildLevel() {
             c->SetHealth(c->maxHealth);
         }
     bulletTemplate = Resources::LoadTemplate(prefabs::kBulletTemplate);
-    ObjectPool::CreatePool(bulletTemplate, kBullets + 20);
+    ObjectPool::CreatePool(bulletTemplate, bulletsInFlight + 20);
     TopUpBullets(player->gameObject());
     Engine::StepFrames(30);
     return player;
@@ -283,6 +383,30 @@ void BM_LevelFrame(benchmark::State& state) {
     Engine::Reset();
 }
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond);
+
+// The level's frame with everything in it scaled together; per_fighter_us is the frame over the fighters
+// (monsters, allies and the player), which should stay nearly flat from one scale to the next.
+void BM_LevelScaling(benchmark::State& state) {
+    JoinTimers();
+    const int scale = static_cast<int>(state.range(0));
+    PlayerController* player = BuildLevel(scale);
+    if (!player) {
+        state.SkipWithError("the level could not be built");
+        return;
+    }
+    int fighters = 1;
+    for (MonsterController* m : Object::FindObjectsOfType<MonsterController>()) fighters += !m->isDead;
+    for (HumanController* h : Object::FindObjectsOfType<HumanController>()) fighters += !h->isDead;
+    const auto start = Clock::now();
+    const double n = RunFrames(state, player);
+    const double frameUs = 1e6 * std::chrono::duration<double>(Clock::now() - start).count() / n;
+    state.counters["fighters"] = fighters;
+    state.counters["bullets"] = ObjectPool::CountSpawned(bulletTemplate);
+    state.counters["frame_us"] = frameUs;
+    state.counters["per_fighter_us"] = frameUs / fighters;
+    Engine::Reset();
+}
+BENCHMARK(BM_LevelScaling)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 // triggers), 200 bullets in flight, the player on the floor, 40 walls; one step, 1,000 ray casts, and both.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/core/Core.h"
@@ -162,6 +163,49 @@ void BM_StepAnd1000Rays(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StepAnd1000Rays)->Unit(benchmark::kMicrosecond);
+
+// Recycling a bullet that touches one thing while the world remembers many other pairs: a kinematic body
+// with a trigger over a field of static markers, each marker one pair, and a clip of bullets inside the
+// trigger. The time per recycle should not grow with the pairs.
+void BM_RecycleAmongPairs(benchmark::State& state) {
+    Engine::Reset();
+    Log::SetConsoleMinimum(LogLevel::Error);
+    const int markers = static_cast<int>(state.range(0));
+    const int row = static_cast<int>(std::sqrt(static_cast<float>(markers)));
+    const float side = static_cast<float>(row);
+    auto* zone = GameObject::Create("Zone");
+    zone->AddComponent<BoxCollider>(Vector3{side * 2 + 4, 4, side * 2 + 4})->SetIsTrigger(true);
+    zone->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    for (int i = 0; i < row * row; ++i) {
+        auto* m = GameObject::Create("Marker");
+        m->transform()->SetPosition(
+            {static_cast<float>(i % row) * 2 - side, 0, static_cast<float>(i / row) * 2 - side});
+        m->AddComponent<SphereCollider>(0.3f);
+    }
+    std::vector<GameObject*> clip;
+    for (int i = 0; i < 256; ++i) {
+        auto* b = GameObject::Create("Bullet");
+        b->transform()->SetPosition({static_cast<float>(i % 16) * 0.5f, 1.5f, static_cast<float>(i / 16) * 0.5f});
+        b->AddComponent<SphereCollider>(0.05f)->SetIsTrigger(true);
+        clip.push_back(b);
+    }
+    Physics::Simulate(kStep);
+    const int pairs = Physics::GetStats().pairs;
+    size_t next = 0;
+    for (auto _ : state) {
+        if (next == clip.size()) {  // all back in the pool: fire the clip again, untimed
+            state.PauseTiming();
+            for (GameObject* b : clip) b->SetActive(true);
+            Physics::Simulate(kStep);
+            next = 0;
+            state.ResumeTiming();
+        }
+        clip[next++]->SetActive(false);  // forgets its pair with the zone
+    }
+    state.counters["pairs"] = pairs;
+    Engine::Reset();
+}
+BENCHMARK(BM_RecycleAmongPairs)->Arg(1000)->Arg(10000)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 

@@ -32,6 +32,8 @@ public:
         std::function<void(GameObject&, const SlidingDoorPlacement&)> slidingDoor;
         std::function<void(GameObject&, const TrapPlacement&)> trap;
         std::function<void(GameObject&, const ChestPlacement&)> chest;
+        // Given the group the gift belongs under, so that it goes with the map.
+        std::function<void(Transform&, const GiftPlacement&)> gift;
     };
     // Called for every placed object of every map built from now on.
     static Hooks& hooks();

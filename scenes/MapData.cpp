@@ -88,6 +88,12 @@ void VisitFields(V& v, ChestPlacement& c) {
     v("value", c.value);
 }
 
+template <class V>
+void VisitFields(V& v, GiftPlacement& g) {
+    v("name", g.name);
+    v("pos", g.pos);
+}
+
 bool MapBox::IsWalkable() const { return walkable.value_or(tag == MapController::kGroundTag); }
 
 std::vector<NavBox> MapData::NavBoxes() const {
@@ -183,18 +189,20 @@ std::optional<MapData> ReadMapData(const std::string& fileName, const std::strin
         if (errors) *errors += file.errors();
         return m;
     };
-    Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        file.Error("", "not valid JSON");
+    std::string error;
+    std::optional<Json> parsed = ParseJson(text, error);
+    if (!parsed) {
+        file.Error("", "not valid JSON: " + error);
         return done(std::nullopt);
     }
+    const Json& root = *parsed;
     if (!root.is_object()) {
         file.Error("", "expected an object at the top, found " + assets::Excerpt(root));
         return done(std::nullopt);
     }
     static const char* const known[] = {"name",           "playerStart", "nav",          "geometry",
                                         "monsterPoints",  "humanPoints", "itemDropPoints", "doors",
-                                        "slidingDoors",   "traps",       "chests"};
+                                        "slidingDoors",   "traps",       "chests",         "gifts"};
     for (auto it = root.begin(); it != root.end(); ++it)
         if (std::find(std::begin(known), std::end(known), it.key()) == std::end(known))
             file.Warning(it.key(), "no such field; ignored");
@@ -276,10 +284,12 @@ std::optional<MapData> ReadMapData(const std::string& fileName, const std::strin
         }
         return CheckTrigger(file, c.trigger, where);
     });
+    m.gifts = ReadRecords<GiftPlacement>(file, root, "gifts", [](GiftPlacement&, const Json&, const std::string&) { return true; });
     for (size_t i = 0; i < m.doors.size(); ++i) NameOf(m.doors[i].name, "Door", i);
     for (size_t i = 0; i < m.slidingDoors.size(); ++i) NameOf(m.slidingDoors[i].name, "SlidingDoor", i);
     for (size_t i = 0; i < m.traps.size(); ++i) NameOf(m.traps[i].name, "Trap", i);
     for (size_t i = 0; i < m.chests.size(); ++i) NameOf(m.chests[i].name, "Chest", i);
+    for (size_t i = 0; i < m.gifts.size(); ++i) NameOf(m.gifts[i].name, "Gift", i);
     return done(std::move(m));
 }
 

@@ -58,6 +58,12 @@ struct ChestPlacement {
     int value = 0;  // the coin cards offer this, twice and three times this
 };
 
+// A gift on the road, taken by running into it.
+struct GiftPlacement {
+    std::string name;
+    Vector3 pos;
+};
+
 struct MapData {
     std::string name;
     MapPose playerStart;
@@ -70,6 +76,7 @@ struct MapData {
     std::vector<SlidingDoorPlacement> slidingDoors;
     std::vector<TrapPlacement> traps;
     std::vector<ChestPlacement> chests;
+    std::vector<GiftPlacement> gifts;
 
     // The geometry as the navigation build takes it.
     std::vector<NavBox> NavBoxes() const;

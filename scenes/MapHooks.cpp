@@ -3,6 +3,8 @@
 #include "engine/core/Core.h"
 #include "engine/physics/Collider.h"
 #include "gameplay/world/DoorController.h"
+#include "gameplay/world/ItemManager.h"
+#include "gameplay/world/ItemOnRoad.h"
 #include "gameplay/world/TrapController.h"
 #include "scenes/MapBuilder.h"
 #include "scenes/prefabs/ItemPrefabs.h"
@@ -23,5 +25,13 @@ void WireMapHooks() {
     };
     h.trap = [](GameObject& go, const TrapPlacement&) { go.AddComponent<TrapController>(); };
     h.chest = [](GameObject& go, const ChestPlacement& c) { prefabs::MakeChest(go, c.value); };
+    h.gift = [](Transform& group, const GiftPlacement& g) {
+        ItemManager* items = ItemManager::instance();
+        if (!items) {
+            Log::Warning("[Maps] no gift manager; gift '" + g.name + "' is not placed");
+            return;
+        }
+        if (ItemOnRoad* gift = items->PlaceGift(&group, g.pos)) gift->gameObject()->name = g.name;
+    };
 }
 }  // namespace scenes

@@ -90,6 +90,18 @@ void GameStatisticsManager::OnGameStateChanged(GameState current, GameState, con
     // States reached before the record is loaded (test scenes) leave the record alone.
     UserData* user = DataManager::UserData();
     switch (current) {
+        case GameState::Main:
+        case GameState::Load:
+        case GameState::GameOver:
+        case GameState::Complete:
+        case GameState::Restart:
+        case GameState::Next:
+            playCounted_ = false;
+            break;
+        default:
+            break;
+    }
+    switch (current) {
         case GameState::Init:
         case GameState::Ready:
         case GameState::ReviceContinue:
@@ -98,7 +110,10 @@ void GameStatisticsManager::OnGameStateChanged(GameState current, GameState, con
             Memory::Collect();
             break;
         case GameState::Play:
-            if (user) user->SetTotalPlay(user->totalPlay() + 1);
+            if (user && !playCounted_) {
+                user->SetTotalPlay(user->totalPlay() + 1);
+                playCounted_ = true;
+            }
             timePlayStart_ = DateTime::Now();
             break;
         case GameState::GameOver:

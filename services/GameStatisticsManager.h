@@ -59,6 +59,10 @@ protected:
 private:
     void OnGameStateChanged(GameState current, GameState last, const std::any& data);
 
+    // This fight's play is counted: a fight entered again (the first start's intro, a resume, a revive)
+    // is still one play. Cleared when the fight is left.
+    bool playCounted_ = false;
+
     static inline int score_ = -1;
     static inline int combo_ = 0;
     static inline float process_ = 0;

@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "engine/core/Core.h"
 #include "engine/ui/Graphic.h"
 
@@ -70,6 +72,20 @@ public:
     static void SetLocalized(const std::string& code);
     static std::string Key(const std::string& key, const GameObject* owner = nullptr);
     static void UpdateText(UILocalizedText* text);
+    // A text the code shows: the table's text for key, else its built-in English (no table loaded, or the
+    // key missing from it, which is logged).
+    static std::string Text(const std::string& key, const std::string& english);
+    // The same text used as a format; a table text that breaks the format falls back to the English one.
+    template <class... Args>
+    static std::string Format(const std::string& key, const std::string& english, const Args&... args) {
+        const std::string format = Text(key, english);
+        try {
+            return fmt::format(fmt::runtime(format), args...);
+        } catch (const fmt::format_error& e) {
+            LogBadFormat(key, e.what());
+            return fmt::format(fmt::runtime(english), args...);
+        }
+    }
     static void UpdateAllTexts();
     // The language in use: looked up once, then replaced only by NextLanguage. Null when unknown.
     static const LocalizationCode* Current();
@@ -89,6 +105,7 @@ protected:
 
 private:
     static void LoadTable(std::string name);
+    static void LogBadFormat(const std::string& key, const std::string& why);
     static inline std::optional<int> current_;
 };
 

@@ -9,6 +9,7 @@
 #include "framework/GameStateManager.h"
 #include "framework/ObjectPool.h"
 #include "game/data/DataManager.h"
+#include "services/LocalizedManager.h"
 #include "ui/UIToast.h"
 
 namespace {
@@ -26,12 +27,19 @@ std::string Picture(const R& r) {
 }
 }  // namespace
 
+std::string LuckySpin::SpinNowText() { return LocalizedManager::Text("SpinNow", kSpinNow); }
+
 // ------------------------------------------------------------------ slot and gift views
 
 void SpinContent::Init(const LuckySpinReward& reward) {
     if (Image* i = image.get()) i->color = reward.color;
-    if (Text* t = rewardTxt.get()) t->SetText("");
+    if (Text* t = rewardTxt.get()) t->SetText(fmt::format("{0}", reward.rewardAmount));
     if (Image* i = rewardIconImg.get()) i->sprite = reward.rewardSpriteIcon;
+    Light(false);
+}
+
+void SpinContent::Light(bool on) {
+    if (GameObject* g = glow.get()) g->SetActive(on);
 }
 
 void GiftBoxContent::Awake() {
@@ -203,7 +211,7 @@ void LuckySpin::SetClock(bool on) {
 void LuckySpin::ShowSpinNow() {
     if (::UserData* user = DataManager::UserData()) user->SetRemainSpinTime(-1);
     SetClock(false);
-    if (Text* t = timerTxt.get()) t->SetText(kSpinNow);
+    if (Text* t = timerTxt.get()) t->SetText(SpinNowText());
 }
 
 void LuckySpin::StartCountDown() {
@@ -221,18 +229,19 @@ Routine LuckySpin::CountDown() {
     while (::UserData* user = DataManager::UserData()) {
         const int remain = user->RemainSpinTime();
         if (remain < 0) break;
-        if (Text* t = timerTxt.get()) t->SetText(fmt::format("{0}m : {1}s", remain / 60 % 60, remain % 60));
+        if (Text* t = timerTxt.get())
+            t->SetText(LocalizedManager::Format("SpinTimerFormat", "{0}m : {1}s", remain / 60 % 60, remain % 60));
         co_await WaitForSeconds(1);
         if (::UserData* u = DataManager::UserData()) u->SetRemainSpinTime(u->RemainSpinTime() - 1);
     }
     SetClock(false);
-    if (Text* t = timerTxt.get()) t->SetText(kSpinNow);
+    if (Text* t = timerTxt.get()) t->SetText(SpinNowText());
     countDown_.reset();
 }
 
 void LuckySpin::Ins_BtnSpinClick() {
     if (isSpinning) {
-        UIToast::ShowNotice(kPleaseWait);
+        UIToast::ShowNotice(LocalizedManager::Text("PleaseWaitNotice", kPleaseWait));
         return;
     }
     ::UserData* user = DataManager::UserData();
@@ -243,12 +252,13 @@ void LuckySpin::Ins_BtnSpinClick() {
         StartCountDown();
         return;
     }
-    UIToast::ShowNotice(fmt::format("Free spin will be availble in: {0} seconds", user->RemainSpinTime()));
+    UIToast::ShowNotice(LocalizedManager::Format("FreeSpinInFormat", "Free spin will be availble in: {0} seconds",
+                                                  user->RemainSpinTime()));
 }
 
 void LuckySpin::Ins_BtnAdsSpinClick() {
     if (isSpinning) {
-        UIToast::ShowNotice(kPleaseWait);
+        UIToast::ShowNotice(LocalizedManager::Text("PleaseWaitNotice", kPleaseWait));
         return;
     }
     // One request at a time: a second press while the first ad is out would earn a spin it cannot turn.
@@ -315,6 +325,8 @@ void LuckySpin::Spin() {
     Log::Info(fmt::format("Wheel angle {0}", container->localEulerAngles().z));
     isSpinning = true;
     currentReward = picked;
+    for (auto& v : slotViews_)
+        if (SpinContent* view = v.get()) view->Light(false);
     Handle<LuckySpin> self(this);
     Tweens::DOLocalRotate(container, {0, 0, static_cast<float>(-targetAngle)}, timeSpin, RotateMode::FastBeyond360)
         ->SetRelative()
@@ -323,8 +335,24 @@ void LuckySpin::Spin() {
             LuckySpin* s = self.get();
             if (!s) return;
             s->isSpinning = false;
+            // The slot it stopped on lights up.
+            const auto& all = s->Slots();
+            for (size_t i = 0; i < all.size() && i < s->slotViews_.size(); ++i)
+                if (SpinContent* view = s->slotViews_[i].get()) view->Light(all[i].index == s->currentReward.index);
+            s->CountFinishedSpin();
             Post(EventID::OnSpinDone, s->currentReward);
         });
+}
+
+void LuckySpin::CountFinishedSpin() {
+    ::UserData* user = DataManager::UserData();
+    if (!user) return;
+    // Kept at once: the gift row must not lose a spin to a quit before the next save.
+    user->SetTotalSpinTime(user->TotalSpinTime() + 1);
+    DataManager::Save(false);
+    for (const auto& h : giftBoxContents)
+        if (GiftBoxContent* box = h.get()) box->Init(box->gift);
+    AnimateGiftProgress();
 }
 
 void LuckySpin::OnSpinDone(const std::any& reward) {
@@ -336,7 +364,7 @@ void LuckySpin::OnReceiverGift(const std::any& gift) { Post(EventID::OnShowRewar
 
 void LuckySpin::Hide() {
     if (isSpinning) {
-        UIToast::ShowNotice(kPleaseWait);
+        UIToast::ShowNotice(LocalizedManager::Text("PleaseWaitNotice", kPleaseWait));
         return;
     }
     UIAnim* a = anim.get();

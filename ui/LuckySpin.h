@@ -19,8 +19,11 @@ public:
     Handle<Image> image;
     Handle<Text> rewardTxt;
     Handle<Image> rewardIconImg;
+    // Shown over the slice once the wheel stops on it.
+    Handle<GameObject> glow;
 
     void Init(const LuckySpinReward& reward);
+    void Light(bool on);
 };
 
 // One gift box of the row; its button is bound to Ins_Onclick.
@@ -45,6 +48,8 @@ class LuckySpin : public MonoBehaviour {
 public:
     static constexpr const char* kAdPlacement = "lucky_spin";
     static constexpr int kFullTurns = 11;
+    // What the timer shows when a free spin is ready, in the language in use.
+    static std::string SpinNowText();
 
     Handle<UIAnim> anim;
     std::shared_ptr<LuckySpinAsset> spinAsset;
@@ -100,6 +105,8 @@ private:
     void SetClock(bool on);
     void AnimateGiftProgress();
     void OnSpinDone(const std::any& reward);
+    // A finished spin raises the spin count by one and saves it; the gift row follows.
+    void CountFinishedSpin();
     void OnReceiverGift(const std::any& gift);
 
     std::vector<Handle<SpinContent>> slotViews_;

@@ -11,6 +11,7 @@
 #include "framework/EventDispatcher.h"
 #include "game/data/CoinManager.h"
 #include "game/data/DataManager.h"
+#include "services/LocalizedManager.h"
 #include "services/SoundManager.h"
 #include "services/UIVibrate.h"
 #include "ui/UIToast.h"
@@ -109,7 +110,9 @@ void PopupInCome::ShowReward() {
 }
 
 void PopupInCome::UpdateUI(const std::any&) {
-    SetLabel(descriptionReward, std::to_string(rewardInComeValue()) + " CASH PER " + rewardPerTime);
+    const std::string per = LocalizedManager::Text("IncomePer" + rewardPerTime, rewardPerTime);
+    SetLabel(descriptionReward,
+             LocalizedManager::Format("IncomeDescriptionFormat", "{0} CASH PER {1}", rewardInComeValue(), per));
     SetLabel(rewardScaleText, "X" + std::to_string(rewardScalebyAds));
 }
 
@@ -134,7 +137,7 @@ void PopupInCome::CheckCanClaim() {
     const bool full = secondsFromLastClaim * rewardInComePerSecond() >=
                       static_cast<double>(rewardInComeValue()) * rewardMaxClaimScale;
     if (GameObject* n = notice.get()) n->SetActive(full);
-    if (full) UIToast::ShowNotice("Case is full! Claim NOW!");
+    if (full) UIToast::ShowNotice(LocalizedManager::Text("CaseIsFull", "Case is full! Claim NOW!"));
 }
 
 Routine PopupInCome::Accrue() {

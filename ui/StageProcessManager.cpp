@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include <fmt/format.h>
-
 #include "framework/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameConfig.h"
 #include "game/data/UserData.h"
 #include "game/flow/GameCoreManager.h"
+#include "services/LocalizedManager.h"
 #include "ui/StageProcessItem.h"
 
 void StageProcessManager::Awake() {
@@ -44,7 +43,8 @@ void StageProcessManager::FillData() {
     const int level = std::max(0, user->level);
     const int group = std::clamp(level / perGroup, 0, kLastGroup);
     const int position = level % perGroup;
-    if (Text* t = stageName.get()) t->SetText(fmt::format("STAGE {0}-{1}", group + 1, position + 1));
+    if (Text* t = stageName.get())
+        t->SetText(LocalizedManager::Format("StageFormat", "STAGE {0}-{1}", group + 1, position + 1));
     const int money = config->stageForMoney(), boss = config->stageForBoss();
     for (size_t i = 0; i < stageProcesses.size(); ++i) {
         StageProcessItem* pip = stageProcesses[i].get();

@@ -9,6 +9,7 @@
 #include "game/data/CoinManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/UserData.h"
+#include "services/LocalizedManager.h"
 
 namespace {
 constexpr int kHighestLevel = std::numeric_limits<int32_t>::max();
@@ -53,7 +54,7 @@ void UIButtonUpgrade::FetchData() {
     currLevel = field ? Readable(*field) : 0;
     priceToUpdate = UserData::GetPriceUpgrade(currLevel);
     isEnoughtCoin = CoinManager::totalCoin() >= priceToUpdate;
-    if (Text* t = currLevelTxt.get()) t->SetText(fmt::format("LV.{0}", currLevel));
+    if (Text* t = currLevelTxt.get()) t->SetText(LocalizedManager::Format("UpgradeLevelFormat", "LV.{0}", currLevel));
     if (Text* t = priceTxt.get()) {
         t->SetText(std::to_string(priceToUpdate));
         t->color = isEnoughtCoin ? activeTextColor : disabledTextColor;

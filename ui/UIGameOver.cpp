@@ -8,6 +8,7 @@
 
 #include "game/data/CoinManager.h"
 #include "services/GameStatisticsManager.h"
+#include "services/LocalizedManager.h"
 #include "services/PopupReview.h"
 
 namespace {
@@ -114,7 +115,7 @@ int UIGameOver::Payout(int64_t amount) {
 }
 
 void UIGameOver::SetClaimTexts(const char* adsFormat) {
-    if (Text* t = txtScale.get()) t->SetText(fmt::format(kClaimScaleFormat, scale));
+    if (Text* t = txtScale.get()) t->SetText(LocalizedManager::Format("ClaimScaleFormat", kClaimScaleFormat, scale));
     if (Text* t = txtCoinAds.get())
         t->SetText(fmt::format(fmt::runtime(adsFormat), Payout(static_cast<int64_t>(scale) * totalCoin)));
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/tween/Tweens.h"
+#include "services/LocalizedManager.h"
 
 namespace {
 const bool kResetHooked = [] {
@@ -60,7 +61,7 @@ void UILoadGame::Process(float start, float end, float process, const std::strin
     if (currentProcess < 0) return;
     int p = static_cast<int>(std::floor(currentProcess * 100.0f));
     std::string percent = std::to_string(p);
-    std::string line = status.empty() ? std::string(kDefaultStatus) : status;
+    std::string line = status.empty() ? LocalizedManager::Text("LoadingDefaultStatus", kDefaultStatus) : status;
     ShowView(currentProcess, p < 100 ? percent.c_str() : nullptr, &line);
 }
 

@@ -1,10 +1,9 @@
 #include "ui/UIMainScreen.h"
 
-#include <fmt/format.h>
-
 #include "framework/GameStateManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/UserData.h"
+#include "services/LocalizedManager.h"
 #include "ui/LuckySpin.h"
 #include "ui/PopupInCome.h"
 #include "ui/UIButtonUpgrade.h"
@@ -42,7 +41,8 @@ UIAnimStatus UIMainScreen::Status() const {
 
 void UIMainScreen::Fetch() {
     if (Text* t = levelTxt.get())
-        if (::UserData* user = userData()) t->SetText(fmt::format("LEVEL {0}", user->level + 1));
+        if (::UserData* user = userData())
+            t->SetText(LocalizedManager::Format("LevelFormat", "LEVEL {0}", user->level + 1));
     for (auto& h : upgradeButtons)
         if (UIButtonUpgrade* up = h.get()) up->FetchData();
 }

@@ -6,6 +6,7 @@
 #include "game/data/CoinManager.h"
 #include "game/data/DataManager.h"
 #include "services/FirebaseManager.h"
+#include "services/LocalizedManager.h"
 #include "ui/PopupMessage.h"
 
 ::SkinsAsset* UIPopupSkin::skinsAsset() { return DataManager::SkinsAsset(); }
@@ -114,7 +115,9 @@ void UIPopupSkin::OnCoinByAds() {
         CoinManager::GetByAds(label ? label->transform() : nullptr, gameObject()->name, {});
         return;
     }
-    PopupMessage::Show("Connection Error",
-                       "Failed to connect to server. Please check your internet connection and try again!", "Okie",
-                       nullptr, "Cancel", nullptr, true);
+    PopupMessage::Show(LocalizedManager::Text("ConnectionErrorTitle", "Connection Error"),
+                       LocalizedManager::Text("ConnectionErrorMessage", "Failed to connect to server. Please check "
+                                                                        "your internet connection and try again!"),
+                       LocalizedManager::Text("ConnectionErrorOk", "Okie"), nullptr,
+                       LocalizedManager::Text("Cancel", "Cancel"), nullptr, true);
 }

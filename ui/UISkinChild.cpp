@@ -7,6 +7,7 @@
 #include "game/data/CoinManager.h"
 #include "game/data/DataManager.h"
 #include "game/data/UserData.h"
+#include "services/LocalizedManager.h"
 #include "ui/UIToast.h"
 
 namespace {
@@ -41,6 +42,7 @@ void UISkinChild::FillData(const SkinPtr& skinData) {
     SkinData& skin = *skinData;
     const int price = Price(skin);
     if (Image* img = imgMain.get()) img->sprite = skin.main;
+    Write(txtName, skin.name.value_or(""));
     Show(btnGold, !skin.isUnlocked && skin.unlockType == UnlockType::Cash);
     Write(txtGold, std::to_string(price));
     Show(btnAds, !skin.isUnlocked && skin.unlockType == UnlockType::Ads);
@@ -84,7 +86,7 @@ void UISkinChild::Ins_OnBuy() {
                 return;
             }
             if (user->totalSoftCurrency() < price) {
-                UIToast::ShowNotice("Not enough money!");
+                UIToast::ShowNotice(LocalizedManager::Text("NotEnoughMoney", "Not enough money!"));
                 return;
             }
             if (price > 0) CoinManager::Add(-price);
@@ -97,7 +99,9 @@ void UISkinChild::Ins_OnBuy() {
         case UnlockType::Ads:
             BuyByAds(skin);
             return;
-        case UnlockType::Star: UIToast::ShowNotice("Play more to get this."); return;
+        case UnlockType::Star:
+            UIToast::ShowNotice(LocalizedManager::Text("PlayMoreToGetThis", "Play more to get this."));
+            return;
         default: return;
     }
 }

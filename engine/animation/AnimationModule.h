@@ -5,6 +5,7 @@
 // tweens and the navigation agents, before LateUpdate); constraints, then trails, in FramePhase::Constraints
 // (after LateUpdate).
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -21,23 +22,50 @@ namespace engine::animation {
 template <class T>
 class LiveList {
 public:
+    // A pooled shot joins and leaves every time it is fired: both find the member by its address rather
+    // than walking the list, and leaving only clears its place until the holes are half the list.
     void Add(T* item) {
-        for (auto& h : items_)
-            if (h.identity() == item) return;
+        auto it = at_.find(item);
+        if (it != at_.end()) {
+            if (items_[it->second].get() == item) return;
+            items_[it->second].reset();  // a destroyed member that lived at the same address
+            ++holes_;
+            at_.erase(it);
+        }
+        at_.emplace(item, items_.size());
         items_.emplace_back(item);
     }
     void Remove(const T* item) {
-        items_.erase(std::remove_if(items_.begin(), items_.end(),
-                                    [item](const Handle<T>& h) { return h.identity() == item || !h; }),
-                     items_.end());
+        auto it = at_.find(item);
+        if (it == at_.end()) return;
+        items_[it->second].reset();
+        at_.erase(it);
+        if (++holes_ * 2 > items_.size()) Pack();
     }
-    // A copy, so a step may add or remove members while the list is walked.
+    // A copy, so a step may add or remove members while the list is walked; left members read empty.
     std::vector<Handle<T>> Snapshot() const { return items_; }
-    void Clear() { items_.clear(); }
-    size_t size() const { return items_.size(); }
+    void Clear() {
+        items_.clear();
+        at_.clear();
+        holes_ = 0;
+    }
+    size_t size() const { return at_.size(); }
 
 private:
+    void Pack() {
+        size_t kept = 0;
+        for (auto& h : items_)
+            if (h.identity()) {
+                at_[h.identity()] = kept;
+                items_[kept++] = std::move(h);
+            }
+        items_.resize(kept);
+        holes_ = 0;
+    }
+
     std::vector<Handle<T>> items_;
+    std::unordered_map<const T*, size_t> at_;
+    size_t holes_ = 0;
 };
 
 // Registers the module's frame hooks and reset handler the first time anything needs them.

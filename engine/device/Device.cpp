@@ -82,6 +82,8 @@ uint64_t Fnv64(std::string_view text, uint64_t seed) {
 void Handheld::Vibrate() {
     EnsureReset();
     ++S().vibrations;
+    // No motor on this machine: the log shows each buzz.
+    Log::Info("[Device] vibrate");
 }
 int Handheld::vibrateCount() { return S().vibrations; }
 

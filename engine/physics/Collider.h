@@ -81,7 +81,6 @@ private:
     float bounciness_ = 0;
     int proxy_ = -1;       // slot in the world while registered
     uint32_t epoch_ = 0;   // bumped at every registration; events from an older one are dropped
-    int pairCount_ = 0;    // pairs the world remembers for it
 };
 
 class SphereCollider : public Collider {

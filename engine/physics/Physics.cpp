@@ -236,5 +236,5 @@ void Physics::SetCellSize(float size) {
 
 Physics::Stats Physics::GetStats() {
     auto& w = W();
-    return {w.liveProxies, static_cast<int>(w.bodies.size()), static_cast<int>(w.pairs.size())};
+    return {w.liveProxies, w.bodyCount, static_cast<int>(w.pairs.size())};
 }

@@ -127,6 +127,67 @@ void Grid::Place(Proxy& p, const Aabb& box, int index) {
     }
 }
 
+// ---------------------------------------------------------------- key index
+
+void KeyIndex::Clear() {
+    if (size_ == 0) return;
+    std::fill(keys_.begin(), keys_.end(), kEmpty);
+    size_ = 0;
+}
+
+const uint32_t* KeyIndex::Find(uint64_t key) const {
+    if (keys_.empty()) return nullptr;
+    for (size_t i = Home(key);; i = (i + 1) & mask_) {
+        if (keys_[i] == key) return &values_[i];
+        if (keys_[i] == kEmpty) return nullptr;
+    }
+}
+
+bool KeyIndex::Insert(uint64_t key, uint32_t value) {
+    if (2 * (size_ + 1) > keys_.size()) Grow();
+    size_t i = Home(key);
+    for (; keys_[i] != kEmpty; i = (i + 1) & mask_)
+        if (keys_[i] == key) return false;
+    keys_[i] = key;
+    values_[i] = value;
+    ++size_;
+    return true;
+}
+
+void KeyIndex::Erase(uint64_t key) {
+    if (keys_.empty()) return;
+    size_t i = Home(key);
+    while (keys_[i] != key) {
+        if (keys_[i] == kEmpty) return;
+        i = (i + 1) & mask_;
+    }
+    // Close the gap: pull back every later key of the run that may sit in it.
+    for (size_t j = (i + 1) & mask_; keys_[j] != kEmpty; j = (j + 1) & mask_) {
+        const size_t home = Home(keys_[j]);
+        const bool between = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+        if (between) continue;
+        keys_[i] = keys_[j];
+        values_[i] = values_[j];
+        i = j;
+    }
+    keys_[i] = kEmpty;
+    --size_;
+}
+
+void KeyIndex::Grow() {
+    std::vector<uint64_t> oldKeys = std::move(keys_);
+    std::vector<uint32_t> oldValues = std::move(values_);
+    const size_t capacity = oldKeys.empty() ? 64 : oldKeys.size() * 2;
+    keys_.assign(capacity, kEmpty);
+    values_.assign(capacity, 0);
+    mask_ = capacity - 1;
+    shift_ = 64;
+    for (size_t c = capacity; c > 1; c >>= 1) --shift_;
+    size_ = 0;
+    for (size_t i = 0; i < oldKeys.size(); ++i)
+        if (oldKeys[i] != kEmpty) Insert(oldKeys[i], oldValues[i]);
+}
+
 // ---------------------------------------------------------------- registration
 
 void PhysicsWorld::Register(Collider* c) {
@@ -161,7 +222,7 @@ void PhysicsWorld::Unregister(Collider* c) {
     if (index < 0) return;
     c->proxy_ = -1;
     if (index >= static_cast<int>(proxies.size()) || proxies[static_cast<size_t>(index)].collider != c) return;
-    ForgetPairs(c);
+    ForgetPairs(index);
     Proxy& p = proxies[static_cast<size_t>(index)];
     grid.Remove(p, index);
     p.alive = false;
@@ -173,18 +234,58 @@ void PhysicsWorld::Unregister(Collider* c) {
 }
 
 void PhysicsWorld::ForgetPairs(Collider* c) {
-    if (c->pairCount_ <= 0) return;
-    for (auto it = pairs.begin(); it != pairs.end();) {
-        const PairState& ps = it->second;
-        if (ps.a.identity() == c || ps.b.identity() == c) {
-            Collider* other = ps.a.identity() == c ? ps.b.get() : ps.a.get();
-            if (other && other->pairCount_ > 0) other->pairCount_--;
-            it = pairs.erase(it);
-        } else {
-            ++it;
+    if (c->proxy_ >= 0 && c->proxy_ < static_cast<int>(proxies.size()) &&
+        proxies[static_cast<size_t>(c->proxy_)].collider == c)
+        ForgetPairs(c->proxy_);
+}
+
+void PhysicsWorld::ForgetPairs(int proxy) {
+    std::vector<uint64_t>& keys = proxies[static_cast<size_t>(proxy)].pairKeys;
+    while (!keys.empty()) {
+        const uint32_t* at = pairAt.Find(keys.back());
+        if (!at) {  // cannot happen while the lists are exact; never loop on it
+            keys.pop_back();
+            continue;
         }
+        ErasePair(*at);
     }
-    c->pairCount_ = 0;
+}
+
+size_t PhysicsWorld::AddPair(PairState ps) {
+    std::vector<uint64_t>& a = proxies[static_cast<size_t>(ps.proxyA)].pairKeys;
+    std::vector<uint64_t>& b = proxies[static_cast<size_t>(ps.proxyB)].pairKeys;
+    ps.slotA = static_cast<uint32_t>(a.size());
+    a.push_back(ps.key);
+    ps.slotB = static_cast<uint32_t>(b.size());
+    b.push_back(ps.key);
+    pairAt.Insert(ps.key, static_cast<uint32_t>(pairs.size()));
+    pairs.push_back(std::move(ps));
+    return pairs.size() - 1;
+}
+
+void PhysicsWorld::ErasePair(size_t index) {
+    const uint64_t key = pairs[index].key;
+    // Swap-and-pop from each side's list; the key moved into the hole gets its new slot.
+    auto unlink = [&](int proxy, uint32_t slot) {
+        std::vector<uint64_t>& keys = proxies[static_cast<size_t>(proxy)].pairKeys;
+        if (slot >= keys.size() || keys[slot] != key) return;
+        const uint64_t moved = keys.back();
+        keys[slot] = moved;
+        keys.pop_back();
+        if (moved == key) return;
+        const uint32_t* m = pairAt.Find(moved);
+        if (!m) return;
+        PairState& ms = pairs[*m];
+        (ms.proxyA == proxy ? ms.slotA : ms.slotB) = slot;
+    };
+    unlink(pairs[index].proxyA, pairs[index].slotA);
+    unlink(pairs[index].proxyB, pairs[index].slotB);
+    pairAt.Erase(key);
+    if (index + 1 != pairs.size()) {
+        pairs[index] = std::move(pairs.back());
+        *pairAt.Find(pairs[index].key) = static_cast<uint32_t>(index);
+    }
+    pairs.pop_back();
 }
 
 void PhysicsWorld::MarkShapeDirty(Collider* c) {
@@ -198,7 +299,9 @@ void PhysicsWorld::RegisterBody(Rigidbody* b) {
     if (b->registered_) return;
     b->registered_ = true;
     b->hasPrevious_ = false;
+    b->bodySlot_ = static_cast<int>(bodies.size());
     bodies.push_back(b);
+    ++bodyCount;
     bodiesSorted = false;
     auto [it, inserted] = bodyOf.emplace(b->gameObject(), b);
     if (!inserted) Log::Error("'" + b->gameObject()->name + "' has more than one Rigidbody; the first one counts.");
@@ -210,7 +313,11 @@ void PhysicsWorld::RegisterBody(Rigidbody* b) {
 void PhysicsWorld::UnregisterBody(Rigidbody* b, bool walk) {
     if (!b->registered_) return;
     b->registered_ = false;
-    bodies.erase(std::remove(bodies.begin(), bodies.end(), b), bodies.end());
+    const size_t slot = static_cast<size_t>(b->bodySlot_);
+    if (b->bodySlot_ >= 0 && slot < bodies.size() && bodies[slot] == b) bodies[slot] = nullptr;
+    b->bodySlot_ = -1;
+    --bodyCount;
+    bodiesSorted = false;
     auto it = bodyOf.find(b->gameObject());
     if (it != bodyOf.end() && it->second == b) bodyOf.erase(it);
     // Colliders that moved out from under it find their new body by their changed parent chain.
@@ -359,14 +466,10 @@ void PhysicsWorld::Step(float dt) {
         Log::Error("Physics.Simulate called from inside a physics step or its messages; ignored");
         return;
     }
-    if (liveProxies == 0 && bodies.empty() && pairs.empty()) return;
+    if (liveProxies == 0 && bodyCount == 0 && pairs.empty()) return;
     stepping = true;
     ++stepIndex;
-    if (!bodiesSorted) {
-        std::sort(bodies.begin(), bodies.end(),
-                  [](const Rigidbody* a, const Rigidbody* b) { return a->GetInstanceID() < b->GetInstanceID(); });
-        bodiesSorted = true;
-    }
+    if (!bodiesSorted) PackBodies();
     // Moves asked for since the last step.
     for (Rigidbody* b : bodies) {
         Transform* t = b->transform();
@@ -439,6 +542,23 @@ void PhysicsWorld::Step(float dt) {
     pending.clear();
     events = std::move(pending);  // keeps its storage for the next step
     stepping = false;
+}
+
+void PhysicsWorld::PackBodies() {
+    auto byId = [](const Rigidbody* a, const Rigidbody* b) { return a->GetInstanceID() < b->GetInstanceID(); };
+    size_t kept = 0, sorted = 0;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        if (!bodies[i]) continue;
+        if (i < bodiesKept) ++sorted;
+        bodies[kept++] = bodies[i];
+    }
+    bodies.resize(kept);
+    const auto middle = bodies.begin() + static_cast<std::ptrdiff_t>(sorted);
+    std::sort(middle, bodies.end(), byId);
+    std::inplace_merge(bodies.begin(), middle, bodies.end(), byId);
+    for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->bodySlot_ = static_cast<int>(i);
+    bodiesKept = bodies.size();
+    bodiesSorted = true;
 }
 
 void PhysicsWorld::SweepExternalMotion(Rigidbody* b) {
@@ -667,13 +787,6 @@ void PhysicsWorld::SortForPairSweep() {
             h.inSweep = false;
     }
     sweepOrder.resize(kept);
-    for (size_t i = 0; i < hot.size(); ++i) {
-        Hot& h = hot[i];
-        if (h.live && !h.inSweep) {
-            h.inSweep = true;
-            sweepOrder.push_back(static_cast<int>(i));
-        }
-    }
     // Things move little between steps: an insertion sort of last step's order is nearly linear.
     for (size_t a = 1; a < sweepOrder.size(); ++a) {
         int v = sweepOrder[a];
@@ -685,44 +798,114 @@ void PhysicsWorld::SortForPairSweep() {
         }
         sweepOrder[b] = v;
     }
+    // Newcomers (a recycled bullet comes back anywhere) are sorted alone and merged in, so a spawn costs
+    // its share of one pass rather than a walk down the list each.
+    const size_t old = sweepOrder.size();
+    for (size_t i = 0; i < hot.size(); ++i) {
+        Hot& h = hot[i];
+        if (h.live && !h.inSweep) {
+            h.inSweep = true;
+            sweepOrder.push_back(static_cast<int>(i));
+        }
+    }
+    if (sweepOrder.size() == old) return;
+    auto byMinX = [&](int x, int y) {
+        return hot[static_cast<size_t>(x)].box.min.x < hot[static_cast<size_t>(y)].box.min.x;
+    };
+    std::sort(sweepOrder.begin() + static_cast<std::ptrdiff_t>(old), sweepOrder.end(), byMinX);
+    std::inplace_merge(sweepOrder.begin(), sweepOrder.begin() + static_cast<std::ptrdiff_t>(old), sweepOrder.end(),
+                       byMinX);
+}
+
+void PhysicsWorld::FillStripes() {
+    const float off = Physics::contactOffset;
+    float lo = std::numeric_limits<float>::infinity(), hi = -lo;
+    for (int i : sweepOrder) {
+        const Aabb& b = hot[static_cast<size_t>(i)].box;
+        lo = std::min(lo, b.min.z);
+        hi = std::max(hi, b.max.z + off);
+    }
+    for (auto& s : stripes) s.clear();
+    wide.clear();
+    stripeBase = lo;
+    stripeWidth = std::max(kStripeWidth, (hi - lo) / static_cast<float>(kMaxStripes - 1));
+    if (!(stripeWidth < std::numeric_limits<float>::infinity())) stripeWidth = kStripeWidth;
+    stripes.resize(sweepOrder.empty() ? 0 : static_cast<size_t>(StripeOf(hi)) + 1);
+    firstStripe.resize(hot.size());
+    // Walking the x order keeps every stripe's list in x order too.
+    for (int i : sweepOrder) {
+        const Aabb& b = hot[static_cast<size_t>(i)].box;
+        const int s0 = StripeOf(b.min.z), s1 = StripeOf(b.max.z + off);
+        firstStripe[static_cast<size_t>(i)] = s0;
+        if (s1 - s0 >= kWideStripes) {
+            firstStripe[static_cast<size_t>(i)] = -1;
+            wide.push_back(i);
+            continue;
+        }
+        const StripeEntry e{b.min.x, b.max.x + off, hot[static_cast<size_t>(i)].body, s0, i};
+        for (int s = s0; s <= s1; ++s) stripes[static_cast<size_t>(s)].push_back(e);
+    }
+}
+
+int PhysicsWorld::StripeOf(float z) const {
+    float s = std::floor((z - stripeBase) / stripeWidth);
+    if (!(s > 0)) return 0;
+    return s >= static_cast<float>(kMaxStripes - 1) ? kMaxStripes - 1 : static_cast<int>(s);
 }
 
 void PhysicsWorld::DetectPairs(std::vector<PendingEvent>& out) {
     found.clear();
-    foundAt.clear();
-    // Sweep and prune along x: every pair of boxes that overlap, each once.
-    SortForPairSweep();
+    foundAt.Clear();
     const float off = Physics::contactOffset;
-    const size_t n = sweepOrder.size();
-    for (size_t a = 0; a < n; ++a) {
-        const int i = sweepOrder[a];
+    auto consider = [&](int i, int j) {
         const Hot& A = hot[static_cast<size_t>(i)];
-        const float maxX = A.box.max.x + off;
-        for (size_t bi = a + 1; bi < n; ++bi) {
-            const int j = sweepOrder[bi];
-            const Hot& B = hot[static_cast<size_t>(j)];
-            if (B.box.min.x > maxX) break;
-            if (A.body == B.body) continue;  // same body, or neither has one
-            if (B.box.min.y > A.box.max.y + off || A.box.min.y > B.box.max.y + off ||
-                B.box.min.z > A.box.max.z + off || A.box.min.z > B.box.max.z + off)
-                continue;
-            if (!MayPair(i, j)) continue;
-            bool trigger = A.trigger || B.trigger;
-            if (A.trigger && B.trigger && !Physics::triggersPairWithTriggers) continue;
-            if (!trigger && !(A.body && A.body->isDynamic()) && !(B.body && B.body->isDynamic())) continue;
-            bool aLow = A.id < B.id;
-            int lo = aLow ? i : j, hi = aLow ? j : i;
-            Contact c = Separation(proxies[static_cast<size_t>(lo)].shape, proxies[static_cast<size_t>(hi)].shape);
-            if (trigger ? c.separation >= 0 : c.separation >= off) continue;
-            uint64_t key = PairKey(A.id, B.id);
-            if (!foundAt.emplace(key, found.size()).second) continue;
-            found.push_back({key, lo, hi, trigger, 1.0f, c, -1, {}});
+        const Hot& B = hot[static_cast<size_t>(j)];
+        if (B.box.min.x > A.box.max.x + off || A.box.min.x > B.box.max.x + off ||
+            B.box.min.y > A.box.max.y + off || A.box.min.y > B.box.max.y + off ||
+            B.box.min.z > A.box.max.z + off || A.box.min.z > B.box.max.z + off)
+            return;
+        if (!MayPair(i, j)) return;
+        bool trigger = A.trigger || B.trigger;
+        if (A.trigger && B.trigger && !Physics::triggersPairWithTriggers) return;
+        if (!trigger && !(A.body && A.body->isDynamic()) && !(B.body && B.body->isDynamic())) return;
+        bool aLow = A.id < B.id;
+        int lo = aLow ? i : j, hi = aLow ? j : i;
+        Contact c = Separation(proxies[static_cast<size_t>(lo)].shape, proxies[static_cast<size_t>(hi)].shape);
+        if (trigger ? c.separation >= 0 : c.separation >= off) return;
+        uint64_t key = PairKey(A.id, B.id);
+        if (!foundAt.Insert(key, static_cast<uint32_t>(found.size()))) return;
+        found.push_back({key, lo, hi, trigger, 1.0f, c, -1, {}});
+    };
+    // Sweep and prune along x within stripes along z, so a collider meets only its own neighbourhood's x
+    // range however wide the map. A pair sharing several stripes is taken in the first of them.
+    SortForPairSweep();
+    FillStripes();
+    for (size_t s = 0; s < stripes.size(); ++s) {
+        const std::vector<StripeEntry>& list = stripes[s];
+        const size_t n = list.size();
+        for (size_t a = 0; a < n; ++a) {
+            const StripeEntry& A = list[a];
+            for (size_t bi = a + 1; bi < n; ++bi) {
+                const StripeEntry& B = list[bi];
+                if (B.minX > A.reachX) break;
+                if (A.body == B.body) continue;  // same body, or neither has one
+                if (static_cast<size_t>(std::max(A.first, B.first)) != s) continue;
+                consider(A.index, B.index);
+            }
+        }
+    }
+    // The few that span too many stripes meet everything directly.
+    for (size_t w = 0; w < wide.size(); ++w) {
+        const int i = wide[w];
+        for (int j : sweepOrder) {
+            if (j == i || hot[static_cast<size_t>(i)].body == hot[static_cast<size_t>(j)].body) continue;
+            if (firstStripe[static_cast<size_t>(j)] < 0 && j < i) continue;  // two wide ones: once
+            consider(i, j);
         }
     }
     for (const SweptTouch& t : touches) {
-        auto it = foundAt.find(t.key);
-        if (it != foundAt.end()) {
-            Found& f = found[it->second];
+        if (const uint32_t* at = foundAt.Find(t.key)) {
+            Found& f = found[*at];
             if (f.trigger == t.trigger && t.toi < f.toi) {
                 f.toi = t.toi;
                 f.sweep = t.sweep;
@@ -731,10 +914,43 @@ void PhysicsWorld::DetectPairs(std::vector<PendingEvent>& out) {
             }
             continue;
         }
-        foundAt.emplace(t.key, found.size());
+        foundAt.Insert(t.key, static_cast<uint32_t>(found.size()));
         found.push_back({t.key, t.low, t.high, t.trigger, t.toi, t.contact, t.sweep, t.sweepPosition});
     }
-    std::sort(found.begin(), found.end(), [](const Found& x, const Found& y) {
+    auto refresh = [&](PairState& ps, const Found& f) {
+        ps.step = stepIndex;
+        ps.contact = f.c;
+        if (ps.bodyA.identity() != hot[static_cast<size_t>(f.low)].body)
+            ps.bodyA = Handle<Rigidbody>(hot[static_cast<size_t>(f.low)].body);
+        if (ps.bodyB.identity() != hot[static_cast<size_t>(f.high)].body)
+            ps.bodyB = Handle<Rigidbody>(hot[static_cast<size_t>(f.high)].body);
+    };
+    // Pairs that go on without a message are refreshed as they come; the rest (new pairs, and stays when
+    // asked for) are taken in path order: by time of impact, then by key.
+    // The remembered pairs lie wherever they were made: look each up first and fetch a few ahead, so a big
+    // table waits on memory once rather than once per pair.
+    constexpr uint32_t kNone = ~0u;
+    constexpr size_t kAhead = 8;
+    foundOrder.clear();
+    foundPair.resize(found.size());
+    for (size_t i = 0; i < found.size(); ++i) {
+        const uint32_t* at = pairAt.Find(found[i].key);
+        foundPair[i] = at ? *at : kNone;
+    }
+    for (size_t i = 0; i < found.size(); ++i) {
+        if (i + kAhead < found.size() && foundPair[i + kAhead] != kNone) {
+            const char* ahead = reinterpret_cast<const char*>(&pairs[foundPair[i + kAhead]]);
+            for (size_t line = 0; line < sizeof(PairState); line += 64) __builtin_prefetch(ahead + line, 1);
+        }
+        const Found& f = found[i];
+        const uint32_t at = foundPair[i];
+        if (at != kNone && pairs[at].trigger == f.trigger && !(f.trigger && Physics::sendTriggerStay)) {
+            refresh(pairs[at], f);
+            continue;
+        }
+        foundOrder.push_back({f.toi, f.key, static_cast<uint32_t>(i)});
+    }
+    std::sort(foundOrder.begin(), foundOrder.end(), [](const FoundOrder& x, const FoundOrder& y) {
         if (x.toi != y.toi) return x.toi < y.toi;
         return x.key < y.key;
     });
@@ -754,44 +970,40 @@ void PhysicsWorld::DetectPairs(std::vector<PendingEvent>& out) {
     };
     std::vector<PendingEvent> exits, stays;
     out.clear();
-    auto endPair = [&](std::unordered_map<uint64_t, PairState>::iterator it) {
-        PairState& ps = it->second;
+    auto endPair = [&](size_t index) {
+        const PairState& ps = pairs[index];
         exits.push_back(makeEvent(ps.trigger ? EventKind::TriggerExit : EventKind::CollisionExit, ps));
-        if (Collider* a = ps.a.get(); a && a->pairCount_ > 0) a->pairCount_--;
-        if (Collider* b = ps.b.get(); b && b->pairCount_ > 0) b->pairCount_--;
-        return pairs.erase(it);
+        ErasePair(index);
     };
 
     // Enters go straight to the output, in path order; exits and stays are put around them below.
     std::vector<PendingEvent> enters;
-    for (const Found& f : found) {
+    for (const FoundOrder& order : foundOrder) {
+        const Found& f = found[order.index];
         Collider* lo = proxies[static_cast<size_t>(f.low)].collider;
         Collider* hi = proxies[static_cast<size_t>(f.high)].collider;
-        auto it = pairs.find(f.key);
-        if (it != pairs.end() && it->second.trigger != f.trigger) {
-            endPair(it);
-            it = pairs.end();
+        const uint32_t* at = pairAt.Find(f.key);
+        if (at && pairs[*at].trigger != f.trigger) {
+            endPair(*at);
+            at = nullptr;
         }
-        bool fresh = it == pairs.end();
+        const bool fresh = !at;
+        size_t index = fresh ? 0 : *at;
         if (fresh) {
             PairState ps;
+            ps.key = f.key;
             ps.a = Handle<Collider>(lo);
             ps.b = Handle<Collider>(hi);
             ps.epochA = lo->epoch_;
             ps.epochB = hi->epoch_;
+            ps.proxyA = f.low;
+            ps.proxyB = f.high;
             ps.trigger = f.trigger;
             ps.seq = ++pairSeq;
-            lo->pairCount_++;
-            hi->pairCount_++;
-            it = pairs.emplace(f.key, ps).first;
+            index = AddPair(std::move(ps));
         }
-        PairState& ps = it->second;
-        ps.step = stepIndex;
-        ps.contact = f.c;
-        if (fresh || ps.bodyA.identity() != hot[static_cast<size_t>(f.low)].body)
-            ps.bodyA = Handle<Rigidbody>(hot[static_cast<size_t>(f.low)].body);
-        if (fresh || ps.bodyB.identity() != hot[static_cast<size_t>(f.high)].body)
-            ps.bodyB = Handle<Rigidbody>(hot[static_cast<size_t>(f.high)].body);
+        PairState& ps = pairs[index];
+        refresh(ps, f);
         if (!fresh && !(ps.trigger && Physics::sendTriggerStay)) continue;
         PendingEvent e = makeEvent(fresh ? (f.trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter)
                                          : EventKind::TriggerStay,
@@ -810,11 +1022,11 @@ void PhysicsWorld::DetectPairs(std::vector<PendingEvent>& out) {
         }
         (fresh ? enters : stays).push_back(std::move(e));
     }
-    for (auto it = pairs.begin(); it != pairs.end();) {
-        if (it->second.step != stepIndex)
-            it = endPair(it);
+    for (size_t i = 0; i < pairs.size();) {
+        if (pairs[i].step != stepIndex)
+            endPair(i);  // the last pair moves into i
         else
-            ++it;
+            ++i;
     }
     auto bySeq = [](const PendingEvent& x, const PendingEvent& y) { return x.seq < y.seq; };
     std::sort(exits.begin(), exits.end(), bySeq);
@@ -1043,17 +1255,20 @@ std::vector<Collider*> PhysicsWorld::Overlap(const Shape& s, int mask, QueryTrig
 
 void PhysicsWorld::Reset() {
     for (auto& p : proxies)
-        if (p.alive && p.collider) {
-            p.collider->proxy_ = -1;
-            p.collider->pairCount_ = 0;
-        }
+        if (p.alive && p.collider) p.collider->proxy_ = -1;
     proxies.clear();
     hot.clear();
     freeProxies.clear();
     liveProxies = 0;
-    for (Rigidbody* b : bodies) b->registered_ = false;
+    for (Rigidbody* b : bodies)
+        if (b) {
+            b->registered_ = false;
+            b->bodySlot_ = -1;
+        }
     bodies.clear();
+    bodiesKept = 0;
     bodiesSorted = true;
+    bodyCount = 0;
     bodyOf.clear();
     grid.Clear();
     grid.cell = 4.0f;
@@ -1065,12 +1280,15 @@ void PhysicsWorld::Reset() {
     ignoreMatrix[2] = 1u << 2;
     ignoredPairs.clear();
     pairs.clear();
+    pairAt.Clear();
     pairSeq = 0;
+    sweepOrder.clear();
+    stripes.clear();
+    wide.clear();
     contactRecords.clear();
     touches.clear();
     sweeps.clear();
     events.clear();
-    sweepOrder.clear();
     Physics::gravity = Vector3(0.0f, -9.81f, 0.0f);
     Physics::queriesHitTriggers = true;
     Physics::triggersPairWithTriggers = true;

@@ -30,6 +30,8 @@ struct Proxy {
     bool inGrid = false;
     bool large = false;
     int cx0 = 0, cz0 = 0, cx1 = 0, cz1 = 0;
+    // Keys of the pairs the world remembers for this proxy, so forgetting them never walks the whole table.
+    std::vector<uint64_t> pairKeys;
 };
 
 // What the broad phase and the pair loops read of every proxy, packed apart from the shapes.
@@ -48,8 +50,8 @@ struct Hot {
 // A uniform grid over x and z; cells hash into a fixed table, so far-apart cells may share a bucket.
 class Grid {
 public:
-    static constexpr int kBuckets = 4096;
-    static constexpr int kLargeCells = 64;
+    static constexpr int kBuckets = 16384;
+    static constexpr int kLargeCells = 256;
 
     Grid() : buckets_(kBuckets) {}
     float cell = 4.0f;
@@ -81,10 +83,39 @@ private:
     bool hasExtent_ = false;
 };
 
+// Pair keys to slots in one flat table (open addressing, linear probing): no allocation per entry, and a
+// clear that keeps the storage, for tables refilled every step. No key may be ~0, which no pair has.
+class KeyIndex {
+public:
+    static constexpr uint64_t kEmpty = ~0ull;
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    void Clear();
+    const uint32_t* Find(uint64_t key) const;
+    uint32_t* Find(uint64_t key) { return const_cast<uint32_t*>(static_cast<const KeyIndex&>(*this).Find(key)); }
+    // Adds the key with the value; false, leaving the table as it was, when the key is there already.
+    bool Insert(uint64_t key, uint32_t value);
+    void Erase(uint64_t key);
+
+private:
+    size_t Home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_); }
+    void Grow();
+
+    std::vector<uint64_t> keys_;
+    std::vector<uint32_t> values_;
+    size_t size_ = 0;
+    size_t mask_ = 0;
+    int shift_ = 64;
+};
+
 enum class EventKind : uint8_t { TriggerExit, CollisionExit, TriggerEnter, CollisionEnter, TriggerStay };
 
 struct PairState {
+    uint64_t key = 0;
     Handle<Collider> a, b;  // a has the lower id
+    int proxyA = -1, proxyB = -1;     // their slots, which stay theirs while the pair lives
+    uint32_t slotA = 0, slotB = 0;    // where the key sits in each slot's pairKeys
     uint32_t epochA = 0, epochB = 0;
     Handle<Rigidbody> bodyA, bodyB;
     bool trigger = false;
@@ -134,6 +165,12 @@ struct Found {
     Vector3 sweepPosition;
 };
 
+struct FoundOrder {
+    float toi;
+    uint64_t key;
+    uint32_t index;  // into found
+};
+
 struct TriggerHit {
     int mine, other;
     float t;
@@ -154,8 +191,13 @@ struct PhysicsWorld {
     std::vector<Hot> hot;  // by the same index
     std::vector<int> freeProxies;
     int liveProxies = 0;
+    // Registered bodies by instance id, as of the last step: one that leaves only clears its place, and
+    // newcomers wait at the end, so neither walks the list; the step packs and merges them.
     std::vector<Rigidbody*> bodies;
+    size_t bodiesKept = 0;  // the sorted part; newcomers follow
     bool bodiesSorted = true;
+    int bodyCount = 0;
+    void PackBodies();
     std::unordered_map<const GameObject*, Rigidbody*> bodyOf;
     Grid grid;
     uint64_t syncedVersion = ~0ull;
@@ -166,7 +208,9 @@ struct PhysicsWorld {
 
     uint32_t ignoreMatrix[32] = {};
     std::unordered_set<uint64_t> ignoredPairs;
-    std::unordered_map<uint64_t, PairState> pairs;
+    // The pairs remembered from step to step, packed; pairAt finds one by its key.
+    std::vector<PairState> pairs;
+    KeyIndex pairAt;
     uint64_t pairSeq = 0;
 
     // Per-step scratch.
@@ -177,9 +221,27 @@ struct PhysicsWorld {
     std::vector<Shape> bodyShapes;
     std::vector<PendingEvent> events;
     std::vector<Found> found;
-    std::unordered_map<uint64_t, size_t> foundAt;
+    KeyIndex foundAt;
+    std::vector<FoundOrder> foundOrder;
+    std::vector<uint32_t> foundPair;  // by found: the remembered pair's place, or ~0
     std::vector<TriggerHit> triggerHits;
-    std::vector<int> sweepOrder;  // live proxies by the low x of their boxes, kept from step to step
+    // Pair detection: live proxies by the low x of their boxes, kept from step to step, dealt each step into
+    // stripes along z (each stripe's list in the same order); those spanning too many stripes are wide.
+    static constexpr float kStripeWidth = 8.0f;
+    static constexpr int kMaxStripes = 1024;
+    static constexpr int kWideStripes = 16;
+    // What the sweep reads of a proxy, copied into its stripes so the inner loop walks memory in order.
+    struct StripeEntry {
+        float minX, reachX;  // reachX: the box's high x plus the contact offset
+        const Rigidbody* body;
+        int first;  // the stripe its box starts in
+        int index;
+    };
+    std::vector<int> sweepOrder;
+    std::vector<std::vector<StripeEntry>> stripes;
+    std::vector<int> firstStripe;  // by proxy: the stripe its box starts in, -1 when wide
+    std::vector<int> wide;
+    float stripeBase = 0, stripeWidth = kStripeWidth;
 
     // Registration.
     void Register(Collider* c);
@@ -192,6 +254,11 @@ struct PhysicsWorld {
         if (c->proxy_ >= 0) hot[static_cast<size_t>(c->proxy_)].trigger = c->isTrigger_;
     }
     void ForgetPairs(Collider* c);
+    void ForgetPairs(int proxy);
+    // Adds a pair to the table and to both sides' key lists, returning its place; drops it from all three
+    // (the last pair moves into its place).
+    size_t AddPair(PairState ps);
+    void ErasePair(size_t index);
 
     // Fresh shapes from the transforms.
     void Sync();
@@ -217,6 +284,8 @@ struct PhysicsWorld {
     void MoveBody(Rigidbody* body, float dt);
     void SweepExternalMotion(Rigidbody* body);
     void SortForPairSweep();
+    void FillStripes();
+    int StripeOf(float z) const;
     void DetectPairs(std::vector<PendingEvent>& events);
     void Deliver(std::vector<PendingEvent>& events, std::vector<SweepState>& sweepStates);
 

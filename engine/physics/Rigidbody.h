@@ -140,6 +140,7 @@ private:
 
     // The world's bookkeeping.
     bool registered_ = false;
+    int bodySlot_ = -1;           // its place in the world's list while registered
     bool hasPrevious_ = false;
     Vector3 previousPosition_;    // where the last step left it
     Vector3 motionVelocity_;      // how its transform moved over the last step

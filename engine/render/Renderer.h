@@ -42,7 +42,9 @@ protected:
     void EngineDisable() override;
 
 private:
+    friend struct RendererRegistry;
     bool ownsMaterial_ = false;
+    int registrySlot_ = -1;  // its place in the list of enabled renderers
 };
 
 namespace engine::render {

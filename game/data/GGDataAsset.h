@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/storage/Json.h"
 #include "game/data/GGSAsset.h"
 
 // One unit's row; the field names are the sheet's column names.
@@ -28,11 +29,16 @@ class GGDataAsset : public GGSAsset<GGSDataRow> {
 public:
     std::string TypeName() const override { return "GGDataAsset"; }
 
-    // A table with at least one sound row replaces the list, each row named after its unit type. An empty
-    // text, a header without rows or a malformed text (logged with file and line) keeps the list. A column
-    // the sheet lacks leaves its field at the default, with a warning.
+    // A table with at least one sound row replaces the list, each row named after its unit type. The text
+    // is the proxy's JSON ({"rows": [{...}, ...]}) when it opens with a brace, else CSV. An empty text, no
+    // rows or a malformed text (logged with the file and the row) keeps the list. A column no row has
+    // leaves its field at the default, with a warning; in JSON a number may also come as text.
     bool ConvertData(const std::string& text, const std::string& file) override;
 
     // The sheet's text as a root of rows; nothing (logged) when it is malformed or holds no rows.
     static std::optional<GGSDataRoot> ReadRoot(const std::string& text, const std::string& file);
+
+private:
+    // One record, as the JSON object of its cells, into a row; where names it in a log line.
+    static bool ConvertRow(const Json& cells, const std::string& where, GGSDataRow& out);
 };

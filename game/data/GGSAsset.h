@@ -1,6 +1,6 @@
 #pragma once
 // A data asset filled from a designers' spreadsheet: it names its sheet and the file the sheet was exported
-// to, and each asset kind turns the exported text into its rows.
+// to (the proxy's JSON of rows, or CSV), and each asset kind turns the exported text into its rows.
 #include <algorithm>
 #include <stdexcept>
 #include <string>
@@ -14,8 +14,8 @@ template <class T>
 class GGSAsset {
 public:
     std::string sheet;
-    // The sheet exported as CSV: a path, absolute or under the asset root. Network addresses are refused.
-    std::string csvFile;
+    // The exported sheet: a path, absolute or under the asset root. Network addresses are refused.
+    std::string sheetFile;
     std::vector<T> list;
 
     virtual ~GGSAsset() = default;
@@ -36,16 +36,16 @@ public:
     bool PullData() {
         Log::Info(TypeName() + " '" + sheet + "' is pulling...");
         const std::string who = TypeName() + " '" + sheet + "': ";
-        if (GGSheetHelper::IsAddress(csvFile)) {
-            Log::Error(who + "refused " + GGSheetHelper::AddressForLog(csvFile) +
-                       ": the import reads exported CSV files and fetches nothing from the network");
+        if (GGSheetHelper::IsAddress(sheetFile)) {
+            Log::Error(who + "refused " + GGSheetHelper::AddressForLog(sheetFile) +
+                       ": the import reads exported sheet files and fetches nothing from the network");
             return false;
         }
-        if (csvFile.empty()) {
-            Log::Warning(who + "no exported CSV file is set; the rows stay as they are");
+        if (sheetFile.empty()) {
+            Log::Warning(who + "no exported sheet file is set; the rows stay as they are");
             return false;
         }
-        const std::string path = csvFile.front() == '/' ? csvFile : Paths::Combine(Paths::AssetsPath(), csvFile);
+        const std::string path = sheetFile.front() == '/' ? sheetFile : Paths::Combine(Paths::AssetsPath(), sheetFile);
         std::optional<std::string> text = Files::ReadAll(path);
         if (!text) {
             Log::Error(who + path + " cannot be read; the rows stay as they are");

@@ -164,6 +164,6 @@ std::optional<CsvTable> GGSheetHelper::ParseCsv(std::string_view text, CsvError*
 Routine GGSheetHelper::GetData(std::string sheetName, std::function<void(const std::string&)> callback) {
     co_await nullptr;
     Log::Warning("GGSheetHelper: sheet '" + sheetName +
-                 "' is not fetched: the game has no network import; use the sheet's exported CSV file");
+                 "' is not fetched: the game has no network import; use the sheet's exported file");
     if (callback) callback(std::string());
 }

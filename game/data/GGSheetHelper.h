@@ -1,7 +1,9 @@
 #pragma once
-// The designers' spreadsheet import. Nothing is fetched from the network: a sheet comes in as the CSV
-// text the spreadsheet exports (a header row naming the columns, then one row per record), read from a
-// file. The proxy's address form stays here for the designers' tool, which fills in its own host and id.
+// The designers' spreadsheet import. Nothing is fetched from the network: a sheet comes in as a file, either
+// the JSON the proxy returns (a root whose "rows" lists one object per record) or the CSV text the
+// spreadsheet exports (a header row naming the columns, then one row per record); both go through the same
+// row conversion. The proxy's address form stays here for the designers' tool, which fills in its own host
+// and id.
 #include <functional>
 #include <optional>
 #include <string>

@@ -15,7 +15,9 @@
 #include "game/flow/LoadGameContent.h"
 #include "gameplay/hud/UIInGame.h"
 #include "gameplay/hud/UIInfo.h"
+#include "services/DebugMode.h"
 #include "services/FirebaseManager.h"
+#include "services/LocalizedManager.h"
 #include "services/MusicManager.h"
 #include "services/SoundManager.h"
 #include "services/UIGDPRConsent.h"
@@ -127,8 +129,8 @@ void GameUIManager::OnRemoteFetched(FirebaseStatus status) {
     std::string name = EnumToString(status);
     try {
         MainThreadDispatcher::Enqueue([name] {
-            Log::Info("DoFetchRemoteData_" + name);
-            Log::Info(ToJsonText(*DataManager::GameConfig()));
+            DebugMode::Log("DoFetchRemoteData_" + name);
+            DebugMode::Log(ToJsonText(*DataManager::GameConfig()));
         });
     } catch (const std::exception& e) {
         Log::Error(std::string("[GameUIManager] the remote outcome could not be logged: ") + e.what());
@@ -136,17 +138,17 @@ void GameUIManager::OnRemoteFetched(FirebaseStatus status) {
 }
 
 Routine GameUIManager::LoadGameData() {
-    UIToast::ShowLoading("Loading...Please wait!!", 3);
+    UIToast::ShowLoading(LocalizedManager::Text("BootLoading", "Loading...Please wait!!"), 3);
     co_await DataManager::DoLoad();
     float since = Time::unscaledTime();
     bool told = false;
     while (!DataManager::IsLoaded()) {
-        if (!told) Log::Info("Load game data...");
+        if (!told) DebugMode::Log("Load game data...");
         if (!told && Time::unscaledTime() - since >= kRecordWait) {
             // The wait goes on (nothing can start without the record), but once said is enough.
             told = true;
             Log::Error("[GameUIManager] the player's record did not load");
-            UIToast::ShowError("The game data could not be loaded");
+            UIToast::ShowError(LocalizedManager::Text("DataNotLoaded", "The game data could not be loaded"));
         }
         co_await nullptr;
     }
@@ -156,6 +158,8 @@ Routine GameUIManager::LoadGameData() {
         if (UIGDPRConsent* popup = gdprConsentPopup.get()) {
             bool answered = false;
             popup->onChangedConsent = [&answered] { answered = true; };
+            // The loading notice's blocker would take the first taps meant for the popup.
+            UIToast::Hide();
             popup->Show();
             while (!answered) co_await nullptr;
             popup->onChangedConsent = nullptr;
@@ -192,7 +196,7 @@ Routine GameUIManager::LoadGameData() {
     if (UIAnim* cover = splashScreen.get()) cover->Hide();
     booted_ = true;
     auto seconds = static_cast<int>(Time::unscaledTime() - startLoadSeconds_);
-    Log::Info(fmt::format("loadGameIn: {}s", seconds));
+    DebugMode::Log(fmt::format("loadGameIn: {}s", seconds));
 }
 
 // ------------------------------------------------------------------------------------------- states

@@ -9,6 +9,7 @@
 #include "game/data/DataManager.h"
 #include "gameplay/hud/PopupSkillSelect.h"
 #include "gameplay/world/MessageInteractItem.h"
+#include "services/LocalizedManager.h"
 #include "services/SoundManager.h"
 #include "services/TextCase.h"
 #include "ui/UIToast.h"
@@ -127,7 +128,7 @@ void UICardSkill::Claim() {
 void UICardSkill::ClaimAds_OnClick() {
     if (!Claimable()) return;
     if (!AdsManager::IsConnected()) {
-        UIToast::ShowNotice(kNoInternetNotice);
+        UIToast::ShowNotice(LocalizedManager::Text("NoInternetNotice", kNoInternetNotice));
         return;
     }
     Interactable(btnClaimAds, false);
@@ -155,7 +156,7 @@ void UICardSkill::ClaimCash_OnClick() {
     const InteractData& d = *interactData;
     if (d.useType != UnlockType::Cash || d.useCost < 0) return;
     if (CoinManager::totalCoin() < d.useCost) {
-        UIToast::ShowError(kNoCashNotice);
+        UIToast::ShowError(LocalizedManager::Text("NoCashNotice", kNoCashNotice));
         return;
     }
     CoinManager::Add(-d.useCost);

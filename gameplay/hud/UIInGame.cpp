@@ -4,6 +4,7 @@
 #include "framework/EventDispatcher.h"
 #include "framework/GameStateManager.h"
 #include "gameplay/fighters/PlayerController.h"
+#include "services/LocalizedManager.h"
 #include "ui/UIToast.h"
 
 namespace {
@@ -94,7 +95,7 @@ void UIInGame::BuyBuff(EventID buff, const std::string& item, bool notice) {
     AdsManager::ShowVideoReward(kRewardPlacement, item, [self, buff, notice](AdEvent outcome, AdType) {
         if (outcome != AdEvent::ShowSuccess) return;
         EventDispatcherExtension::PostEvent(self.get(), buff, buff);
-        if (notice) UIToast::ShowNotice(kSpeedUpNotice);
+        if (notice) UIToast::ShowNotice(LocalizedManager::Text("SpeedUpNotice", kSpeedUpNotice));
     });
 }
 

@@ -12,6 +12,7 @@
 #include "gameplay/fighters/CharacterMessages.h"
 #include "gameplay/level/IngameManager.h"
 #include "services/FirebaseManager.h"
+#include "services/LocalizedManager.h"
 #include "services/TextCase.h"
 
 namespace {
@@ -38,6 +39,9 @@ const char* ItemFormat(eItemInBox item) {
         default: return nullptr;
     }
 }
+
+// Its format's key in the text tables.
+std::string ItemFormatKey(eItemInBox item) { return std::string("Find") + EnumName(item) + "Format"; }
 
 std::string Colored(const std::string& hex, const std::string& value) {
     return fmt::format("<color=#{0}>{1}</color>", hex, value);
@@ -121,15 +125,19 @@ void UIInfo::OnLevelCreated(const std::any& obj) {
         case GameMode::MysteryBox: {
             Text* items = collectItemsContentTxt.get();
             if (const char* format = ItemFormat(config->itemCollectRequire); format && items)
-                items->SetText(fmt::format(fmt::runtime(format), config->itemAmount));
+                items->SetText(LocalizedManager::Format(ItemFormatKey(config->itemCollectRequire), format,
+                                                        config->itemAmount));
             std::string banner = items ? items->text() : "";
             std::replace(banner.begin(), banner.end(), ':', '!');
-            SetText(missionTutTxt, "OPEN BOXES AND " + TextCase::ToUpper(banner));
+            SetText(missionTutTxt, LocalizedManager::Format("OpenBoxesAndFormat", "OPEN BOXES AND {0}",
+                                                            TextCase::ToUpper(banner)));
             break;
         }
-        case GameMode::KillEnemy: SetText(missionTutTxt, "KILL ALL ENEMY"); break;
+        case GameMode::KillEnemy:
+            SetText(missionTutTxt, LocalizedManager::Text("KillAllEnemy", "KILL ALL ENEMY"));
+            break;
         case GameMode::CollectLetter:
-            SetText(missionTutTxt, "COLLECT ALL lETTER BOXES");
+            SetText(missionTutTxt, LocalizedManager::Text("CollectAllLetterBoxes", "COLLECT ALL lETTER BOXES"));
             charArray.clear();
             for (char16_t c : Units(missionContent)) charArray.emplace_back(c);
             break;

@@ -98,7 +98,7 @@ Routine IngameManager::YieldInitLevel() {
     currMapLevel = index;
     Log::Info(fmt::format("***** Init Map Level {0}", index));
     const LevelConfigAsset* levels = DataManager::LevelConfigAsset();
-    if (!levels || levels->levelConfigs.empty()) {
+    if (!levels) {
         Abort(fmt::format("Can not find config for level {0}", index));
         co_return;
     }
@@ -214,6 +214,7 @@ void IngameManager::OnKillStreak(const std::any& obj) {
         return;
     }
     const char* name = KillStreakName(*kills);
+    Log::Info(std::string("[IngameManager] kill streak ") + std::to_string(*kills) + ": " + name);
     if (SkeletonAnimation* fx = killFX.get()) {
         fx->SetAnimationName(name);
         fx->loop = false;

@@ -1,11 +1,15 @@
 #include "scenes/prefabs/CameraRigPrefab.h"
 
+#include <memory>
+#include <string>
+
 #include "engine/animation/Animator.h"
 #include "engine/animation/Constraints.h"
 #include "engine/core/Core.h"
 #include "engine/render/Camera.h"
 #include "gameplay/fighters/PlayerController.h"
 #include "gameplay/world/CameraController.h"
+#include "gameplay/world/CameraFraming.h"
 #include "gameplay/world/CameraInGame.h"
 
 namespace prefabs {
@@ -35,8 +39,25 @@ GameObject* CreateCameraRig(Transform* follow, Transform* parent) {
     auto* framing = rig->AddComponent<CameraInGame>();
     framing->positionConstraint = position;
     framing->lookAtConstraint = lookAt;
-    framing->animator = rig->AddComponent<Animator>();
     framing->targetTag = PlayerController::kTag;
+
+    // The framings the state triggers lead to: a close look at the character on the menus, the fight's
+    // view from behind and above, and a low close-up of how the fight ended.
+    auto framingController = std::make_shared<AnimatorController>();
+    framingController->name = "CameraRig";
+    framingController->states = {"Main", "InGame", "EndGame"};
+    for (const std::string& trigger : framingController->states)
+        framingController->parameters.push_back({trigger, AnimatorParameterType::Trigger, 0});
+    auto* animator = rig->AddComponent<Animator>(framingController);
+    framing->animator = animator;
+    auto* states = rig->AddComponent<CameraFraming>();
+    states->animator = animator;
+    states->positionConstraint = position;
+    states->states = {
+        {"Main", CameraInGame::kTriggerMain, kCameraMainOffset, 0.8f},
+        {"InGame", CameraInGame::kTriggerInGame, kCameraOffset, 1.0f},
+        {"EndGame", CameraInGame::kTriggerEndGame, kCameraEndOffset, 1.2f},
+    };
     rig->SetActive(true);
     return rig;
 }

@@ -6,6 +6,7 @@
 #include "engine/ui/UI.h"
 #include "gameplay/hud/PopupSkillSelect.h"
 #include "gameplay/hud/UICardSkill.h"
+#include "scenes/prefabs/Style.h"
 #include "scenes/prefabs/UIParts.h"
 
 namespace prefabs {
@@ -29,12 +30,14 @@ UICardSkill* CreateCard(Transform* parent, int slot) {
                             kCardSize);
     Transform* t = go->transform();
     auto* card = go->AddComponent<UICardSkill>();
-    card->imgOutside = Picture("Outside", t, {0, 0}, kCardSize, Color(0.2f, 0.22f, 0.3f, 1));
+    card->imgOutside = Picture("Outside", t, {0, 0}, kCardSize, Color::white(), style::kPanelShape);
     card->imgInside = Picture("Inside", t, {0, 130}, {240, 240}, Color(1, 1, 1, 1));
     card->txtDescription = CardText("Description", t, {0, -30}, 40);
     card->txtTitle = CardText("Title", t, {0, -110}, 30);
     card->btnClaim = MakeButton("Claim", t, kClaimPos, "CLAIM", kClaimSize);
     card->btnClaimAds = MakeButton("ClaimAds", t, kClaimPos, "WATCH AD", kClaimSize);
+    Localize(card->btnClaim.get(), "Claim");
+    Localize(card->btnClaimAds.get(), "WatchAd");
     card->btnClaimCash = MakeButton("ClaimCash", t, kClaimPos, "0", kClaimSize);
     card->btnClaimCashText = card->btnClaimCash->GetComponentInChildren<Text>(true);
     card->anim = go->AddComponent<Animator>();
@@ -44,12 +47,13 @@ UICardSkill* CreateCard(Transform* parent, int slot) {
 
 PopupSkillSelect* CreateCardPopup(Transform* canvas) {
     GameObject* go = Panel("PopupSkillSelect", canvas, NavigationType::Popup, true);
-    Background(go, Color(0, 0, 0, 0.75f));
-    Label("Heading", go->transform(), {0, 560}, "CHOOSE ONE", 72, true);
+    PopupBackdrop(go);
+    Localize(Label("Heading", go->transform(), {0, 560}, "CHOOSE ONE", 72, true), "ChooseOne");
     auto* popup = go->AddComponent<PopupSkillSelect>();
     popup->anim = go->GetComponent<UIAnim>();
     for (int slot = 0; slot < 3; ++slot) popup->cardSkills.emplace_back(CreateCard(go->transform(), slot));
-    popup->closeButton = MakeButton("CloseCards", go->transform(), {0, -560}, "NO, THANKS", {360, 130});
+    popup->closeButton = Localize(MakeButton("CloseCards", go->transform(), {0, -560}, "NO, THANKS", {360, 130}),
+                                  "NoThanksCaps");
     go->SetActive(true);
     return popup;
 }

@@ -1,6 +1,7 @@
 #include "scenes/prefabs/ConsentPrefab.h"
 
 #include "engine/ui/UI.h"
+#include "scenes/prefabs/Style.h"
 #include "scenes/prefabs/UIParts.h"
 #include "services/UIGDPRConsent.h"
 
@@ -28,16 +29,21 @@ protected:
 
 UIGDPRConsent* CreateConsentPopup(Transform* canvas, bool answerByDefault) {
     GameObject* go = Panel("UIGDPRConsent", canvas, NavigationType::Popup, true);
-    Background(go, Color(0, 0, 0, 0.7f));
-    Label("Title", go->transform(), {0, 400}, "Your privacy", 64);
-    Label("Message", go->transform(), {0, 150}, "May we use your data to show ads that suit you?", 40);
+    PopupBackdrop(go);
+    Card("Card", go->transform(), {0, 80}, {960, 900});
+    Localize(Label("Title", go->transform(), {0, 400}, "Your privacy", 64), "YourPrivacy");
+    Text* message =
+        Localize(Label("Message", go->transform(), {0, 150}, "May we use your data to show ads that suit you?", 40),
+                 "ConsentMessage");
+    Rect(message->gameObject())->sizeDelta = {840, 240};
     auto* popup = go->AddComponent<UIGDPRConsent>();
     popup->_animation = go->GetComponent<UIAnim>();
     Handle<UIGDPRConsent> h(popup);
-    MakeButton("Allow", go->transform(), {220, -250}, "Allow")->onClick.AddListener([h] {
+    Localize(MakeButton("Allow", go->transform(), {220, -250}, "Allow"), "Allow")->onClick.AddListener([h] {
         if (UIGDPRConsent* p = h.get()) p->Ins_AllowConsent();
     });
-    MakeButton("WontAllow", go->transform(), {-220, -250}, "No, thanks")->onClick.AddListener([h] {
+    Button* wontAllow = Localize(MakeButton("WontAllow", go->transform(), {-220, -250}, "No, thanks"), "NoThanks");
+    wontAllow->onClick.AddListener([h] {
         if (UIGDPRConsent* p = h.get()) p->Ins_WontAllowConsent();
     });
     if (answerByDefault) {

@@ -10,6 +10,8 @@ class UIIngameOverlay;
 class UIIngame_CanvasOverlay;
 class UIScore;
 
+class SkeletonAnimation;
+
 namespace prefabs {
 UIInfo* CreateMissionPanel(Transform* canvas);
 // With the three buff buttons, the pause popup (resume, leave, the two drag-speed sliders), jump and reload.
@@ -19,4 +21,6 @@ UIIngameOverlay* CreateIngameOverlay(Transform* canvas);
 // The aim and reload icons, and the joystick that steers only while the fight runs.
 UIIngame_CanvasOverlay* CreateCanvasOverlay(Transform* canvas, Joystick* joystick);
 UIScore* CreateScoreWidgets(Transform* canvas);
+// The kill-streak announcer: its six animations and the banner that shows them, over the fight.
+SkeletonAnimation* CreateKillAnnouncer(Transform* canvas);
 }  // namespace prefabs

@@ -10,6 +10,8 @@
 #include "gameplay/world/InteractBuffItem.h"
 #include "gameplay/world/InteractChest.h"
 #include "gameplay/world/InteractGold.h"
+#include "gameplay/world/ItemManager.h"
+#include "gameplay/world/ItemOnRoad.h"
 #include "gameplay/world/InteractWeaponDrop.h"
 #include "gameplay/world/ItemDropManager.h"
 #include "gameplay/world/OpenAbleBoxController.h"
@@ -78,6 +80,16 @@ void BuildGold(GameObject& root) {
     look::AddDropShadow(&root, 0.22f);
 }
 
+// A wrapped box with a ribbon, its trigger around it.
+void BuildGift(GameObject& root) {
+    root.layer = kIgnoreRaycast;
+    auto* trigger = root.AddComponent<SphereCollider>(0.9f, Vector3(0, 0.5f, 0));
+    trigger->SetIsTrigger(true);
+    root.AddComponent<ItemOnRoad>()->col = trigger;
+    Look(PrimitiveType::Cube, "Box", root.transform(), {0, 0.4f, 0}, {0.8f, 0.8f, 0.8f}, Color(0.9f, 0.2f, 0.3f, 1));
+    Look(PrimitiveType::Cube, "Ribbon", root.transform(), {0, 0.42f, 0}, {0.85f, 0.82f, 0.18f}, Color(1, 0.85f, 0.3f, 1));
+}
+
 // Solid and on the default layer: the aim's box ray has to hit it.
 void BuildOpenAbleBox(GameObject& root) {
     root.tag = OpenAbleBoxController::kTag;
@@ -113,6 +125,7 @@ void RegisterItems() {
     Resources::RegisterTemplate(kInvisibleCape, BuildCape);
     Resources::RegisterTemplate(kGold, BuildGold);
     Resources::RegisterTemplate(kOpenAbleBox, BuildOpenAbleBox);
+    Resources::RegisterTemplate(kGift, BuildGift);
     for (WeaponType kind : kPickupKinds) {
         const bool heavy = kind == WeaponType::Gatling || kind == WeaponType::Sniper;
         const Vector3 size = heavy ? Vector3(0.15f, 0.2f, 0.9f) : Vector3(0.12f, 0.18f, 0.5f);
@@ -133,6 +146,14 @@ GameObject* CreateItemDropManager(Transform* parent) {
     manager->weaponDropPrefab = weapon->GetComponent<InteractWeaponDrop>();
     manager->speedBootsPrefab = boots->GetComponent<InteractBuffItem>();
     manager->invisibleCapePrefab = cape->GetComponent<InteractBuffItem>();
+    go->SetActive(true);
+    return go;
+}
+GameObject* CreateItemManager(Transform* parent) {
+    GameObject* gift = Template(kGift, BuildGift);
+    auto* go = GameObject::Create("ItemManager", parent);
+    go->SetActive(false);  // wired before it wakes and makes its pool
+    go->AddComponent<ItemManager>()->items.emplace_back(gift->GetComponent<ItemOnRoad>());
     go->SetActive(true);
     return go;
 }

@@ -8,6 +8,7 @@
 #include "engine/physics/Layers.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/storage/Resources.h"
+#include "gameplay/fighters/AlertRange.h"
 #include "gameplay/fighters/AttackField.h"
 #include "gameplay/fighters/BulletSimulation.h"
 #include "gameplay/fighters/PlayerController.h"
@@ -22,6 +23,8 @@ constexpr int kIgnoreRaycast = 2;
 constexpr float kBodyRadius = 0.4f;
 constexpr float kBodyHeight = 1.8f;
 constexpr float kAttackFieldRadius = 12.0f;
+// Inside the aim's reach, so the warning comes before a monster is close enough to strike.
+constexpr float kAlertRadius = 9.0f;
 const char* const kSkins[] = {"Soldier", "Ranger", "Medic", "Veteran", "Commando", "Ghost"};
 const WeaponType kWeapons[] = {WeaponType::Pistol, WeaponType::Shotgun, WeaponType::Rifle, WeaponType::Sniper,
                                WeaponType::Gatling};
@@ -79,6 +82,12 @@ void BuildPlayer(GameObject& root) {
     range->AddComponent<SphereCollider>(kAttackFieldRadius)->SetIsTrigger(true);
     auto* field = range->AddComponent<AttackField>();
     GameObject* aim = Child(*range, "AimPoint", {0, 0, 20});
+
+    // Counts the monsters near the player for the alert overlay and the minimap's sign.
+    GameObject* alert = Child(root, "AlertRange", {0, 1.0f, 0});
+    alert->layer = kIgnoreRaycast;
+    alert->AddComponent<SphereCollider>(kAlertRadius)->SetIsTrigger(true);
+    alert->AddComponent<AlertRange>()->targetTag = "Monster";
 
     auto* player = root.AddComponent<PlayerController>();
     // The stick keeps working while the aim fires: a player backs away from a monster shooting.

@@ -1,5 +1,6 @@
 #include "scenes/prefabs/ResultPrefabs.h"
 
+#include "scenes/prefabs/Style.h"
 #include "scenes/prefabs/UIParts.h"
 #include "ui/UIGameOver.h"
 
@@ -28,7 +29,7 @@ void MultiplierTrack(UIGameOver* screen, Transform* parent) {
         Picture("X4", track->transform(), {side * (six + four) / 2, 0}, {four - six, 60}, fourC);
     }
     Picture("X6", track->transform(), {0, 0}, {2 * six, 60}, sixC);
-    Image* arrow = Picture("Arrow", track->transform(), {0, 60}, {30, 70}, Color::white(), "ic_arrow_down");
+    Image* arrow = Picture("Arrow", track->transform(), {0, 70}, {80, 80}, Color::white(), "ic_arrow_down");
     screen->rectArrow = Rect(arrow->gameObject());
     screen->slideSpeed = kArrowSpeed;
 }
@@ -36,18 +37,23 @@ void MultiplierTrack(UIGameOver* screen, Transform* parent) {
 
 UIGameOver* CreateResultScreen(Transform* canvas) {
     GameObject* go = Panel("UIGameOver", canvas, NavigationType::Screen);
-    Background(go, Color(0, 0, 0, 0.6f));
+    PopupBackdrop(go);
     auto* s = go->AddComponent<UIGameOver>();
     Transform* p = go->transform();
 
     UIAnim* offer = SubPanel("Continue", p);
     Transform* o = offer->transform();
     Label("Title", o, {0, 600}, "CONTINUE?", 80, true);
-    Picture("TimeBack", o, {0, 300}, {700, 50}, Color(0, 0, 0, 0.5f));
-    s->reviveTimeProcess = FillBar("Time", o, {0, 300}, {700, 50}, Color(0.9f, 0.3f, 0.25f, 1));
+    Picture("TimeBack", o, {0, 300}, {700, 50}, style::kBarBack);
+    s->reviveTimeProcess = FillBar("Time", o, {0, 300}, {700, 50}, style::kHealth);
     s->rebornByAdsButton = MakeButton("Revive", o, {0, 0}, "REVIVE", {520, 180});
-    s->rebornBySkipButton = MakeButton("Skip", o, {400, 300}, "SKIP", {160, 100});
+    // Above the bar's end, wide enough for its longest translation.
+    s->rebornBySkipButton = MakeButton("Skip", o, {370, 420}, "SKIP", {240, 100});
     s->noThanksButton = MakeButton("NoThanks", o, {0, -400}, "No, thanks");
+    Localize(offer->gameObject(), "Title", "ContinueQuestion");
+    Localize(s->rebornByAdsButton.get(), "Revive");
+    Localize(s->rebornBySkipButton.get(), "Skip");
+    Localize(s->noThanksButton.get(), "NoThanks");
     s->animContinue = offer;
 
     UIAnim* win = SubPanel("Win", p);
@@ -60,16 +66,22 @@ UIGameOver* CreateResultScreen(Transform* canvas) {
     s->txtCoinAds = Label("CoinAds", s->btnClaimAds->transform(), {0, -45}, "0", 40, true);
     s->btnClaim = MakeButton("Claim", w, {0, -250}, "CLAIM", {420, 140});
     s->txtCoin = Label("Coin", w, {0, -360}, "0", 40, true);
+    Localize(win->gameObject(), "Title", "LevelComplete");
+    Localize(s->btnClaim.get(), "Claim");
     s->animWin = win;
 
     UIAnim* lose = SubPanel("Lose", p);
     Label("Title", lose->transform(), {0, 600}, "LEVEL FAILED", 80, true);
+    Localize(lose->gameObject(), "Title", "LevelFailed");
     s->animLose = lose;
 
     // Over the panels, below the claims, so nothing of a panel covers them.
     s->nextButton = MakeButton("Next", p, {0, -600}, "NEXT");
     s->restartButton = MakeButton("Restart", p, {0, -600}, "TRY AGAIN");
     s->backButton = MakeButton("Back", p, {-380, 860}, "BACK", {240, 140});
+    Localize(s->nextButton.get(), "Next");
+    Localize(s->restartButton.get(), "TryAgain");
+    Localize(s->backButton.get(), "Back");
     s->anim = go->GetComponent<UIAnim>();
     return s;
 }

@@ -1,6 +1,7 @@
 #include "scenes/prefabs/SplashPrefabs.h"
 
 #include "ads/AdsSplash.h"
+#include "scenes/prefabs/Style.h"
 #include "scenes/prefabs/UIParts.h"
 
 namespace prefabs {
@@ -13,18 +14,25 @@ AdsSplash* CreateSplash(const std::string& privacyPolicyLink) {
 
     GameObject* splash = GameObject::CreateUI("SplashScreen", canvas);
     Stretch(splash);
-    Background(splash, Color(0.02f, 0.02f, 0.05f, 1));
+    Background(splash, style::kScreen);
     Label("Title", splash->transform(), {0, 200}, "SHOOTER", 96, true);
     Picture("BarBack", splash->transform(), {0, -500}, {800, 40}, Color(1, 1, 1, 0.15f));
-    Image* bar = FillBar("Bar", splash->transform(), {0, -500}, {800, 40}, Color(1.0f, 0.75f, 0.2f, 1));
+    Image* bar = FillBar("Bar", splash->transform(), {0, -500}, {800, 40}, style::kGold);
     bar->SetFillAmount(0);
     Text* status = Label("Status", splash->transform(), {0, -580}, "", 36, true);
     Button* privacy = MakeButton("Privacy", splash->transform(), {0, -820}, "Privacy policy", {420, 100});
 
-    // The age gate's panel; nothing shows it.
-    GameObject* action = GameObject::CreateUI("ActionScreen", canvas);
-    Stretch(action);
-    Background(action, Color(0.02f, 0.02f, 0.05f, 1));
+    // The age gate: a box over the splash, whose status line below keeps counting down its auto-close.
+    GameObject* action = Widget("ActionScreen", canvas, {0, 0}, {960, 760});
+    auto* box = action->AddComponent<Image>();
+    box->color = style::kPanel;
+    box->sprite = style::kPanelShape;
+    Label("Question", action->transform(), {0, 260}, "What year were you born?", 56, true)->color = style::kText;
+    Button* prev = MakeButton("YearPrev", action->transform(), {-300, 40}, "", {240, 140});
+    Text* selected = Label("YearSelect", action->transform(), {0, 40}, "", 72, true);
+    selected->color = style::kGold;
+    Button* next = MakeButton("YearNext", action->transform(), {300, 40}, "", {240, 140});
+    Button* confirm = MakeButton("YearConfirm", action->transform(), {0, -220}, "Confirm");
     action->SetActive(false);
 
     GameObject* go = GameObject::Create("AdsSplash");
@@ -36,6 +44,12 @@ AdsSplash* CreateSplash(const std::string& privacyPolicyLink) {
     controller->textStatus = status;
     controller->privacyPolicyButton = privacy;
     controller->privacyPolicyLink = privacyPolicyLink;
+    controller->yearPrevButton = prev;
+    controller->yearPrevButtonContent = prev->GetComponentInChildren<Text>(true);
+    controller->yearNextButton = next;
+    controller->yearNextButtonContent = next->GetComponentInChildren<Text>(true);
+    controller->yearSelectContent = selected;
+    controller->yearConfirmButton = confirm;
     go->SetActive(true);
     return controller;
 }

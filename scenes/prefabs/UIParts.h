@@ -25,6 +25,16 @@ Button* MakeButton(const std::string& name, Transform* parent, Vector2 pos, cons
 // A full-screen panel, inactive until its screen component has been wired; its animation slides it in, or
 // fades it.
 GameObject* Panel(const std::string& name, Transform* parent, NavigationType navigation, bool fade = false);
+// The label follows the text tables under key (rewritten on every table load).
+Text* Localize(Text* label, const std::string& key);
+// The caption of a button made by MakeButton.
+Button* Localize(Button* button, const std::string& key);
+// A label found below root by its path of names ("Title", "Win/Title").
+void Localize(GameObject* root, const std::string& path, const std::string& key);
 // A full-screen backdrop that also keeps taps from what lies beneath.
 void Background(GameObject* panel, Color color);
+// The style's dim behind a popup, over the whole screen.
+void PopupBackdrop(GameObject* panel);
+// A popup's card: the rounded panel its content sits on.
+Image* Card(const std::string& name, Transform* parent, Vector2 pos, Vector2 size);
 }  // namespace prefabs::ui

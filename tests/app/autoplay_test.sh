@@ -23,6 +23,10 @@ ends=$((wins + losses))
 mains=$(grep -c 'StateChanged: Load --> Main' "$dir/run1")
 [ "$mains" -ge "$ends" ] || fail "$ends levels ended but the main screen came $mains times"
 [ -s "$dir/data/GameData.gd" ] || fail "nothing was saved"
+# Every text the screens, popups and notices of the run showed is in the tables.
+if grep -q '\[LocalizationHelper\]' "$dir/run1"; then
+  fail "texts missing from the tables: $(grep '\[LocalizationHelper\]' "$dir/run1" | sort -u | head -n 5)"
+fi
 
 # The record shows the menus were used: coins earned and spent, upgrades bought, a skin of its own.
 if [ -n "$summary" ]; then

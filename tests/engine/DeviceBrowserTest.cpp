@@ -9,6 +9,7 @@
 
 #include "engine/device/Browser.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/TempDir.h"
 
 using ::testing::ElementsAre;
 
@@ -67,8 +68,8 @@ TEST_F(BrowserTest, RecordsWithoutSpawningByDefaultOrWithoutAnOpener) {
 
 TEST_F(BrowserTest, TheOpenerGetsTheLinkAsOneArgumentWithNoShellBetween) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("browser-test-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    TempDir folder("browser-test");
+    const fs::path dir = folder.path();
     fs::path out = dir / "args";
     fs::path opener = dir / "opener";
     {
@@ -87,5 +88,4 @@ TEST_F(BrowserTest, TheOpenerGetsTheLinkAsOneArgumentWithNoShellBetween) {
     got << in.rdbuf();
     EXPECT_EQ(got.str(), "1|" + url);
     EXPECT_FALSE(fs::exists(dir / "pwned"));
-    fs::remove_all(dir);
 }

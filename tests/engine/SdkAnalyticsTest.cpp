@@ -3,6 +3,7 @@
 
 #include "engine/storage/Files.h"
 #include "tests/engine/SdkTest.h"
+#include "tests/support/TempDir.h"
 
 using ::testing::ElementsAre;
 using ::testing::Pair;
@@ -329,8 +330,8 @@ TEST_F(SdkAnalyticsTest, LateFetchAnswerAfterTheCallersTimeOutArrivesOnceAndActi
 }
 
 TEST_F(SdkAnalyticsTest, ServerValuesComeFromTheDataFolderFileOverTheScript) {
-    auto dir = std::filesystem::temp_directory_path() / ("sdk-analytics-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    TempDir folder("sdk-analytics");
+    const std::filesystem::path dir = folder.path();
     std::string previous = Paths::PersistentDataPath();
     Paths::SetPersistentDataPath(dir.string());
     sim.server.valuesFile = "remote_config.json";
@@ -348,7 +349,6 @@ TEST_F(SdkAnalyticsTest, ServerValuesComeFromTheDataFolderFileOverTheScript) {
     EXPECT_THAT(sim.fetchedValues(), ElementsAre(Pair("a", "script"), Pair("b", "script")));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "remote_config.json: not a JSON object"));
     Paths::SetPersistentDataPath(previous);
-    std::filesystem::remove_all(dir);
 }
 
 // ---------------------------------------------------------------- typed reads

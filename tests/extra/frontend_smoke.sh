@@ -39,12 +39,12 @@ xvfb() { xvfb-run -a -s "-screen 0 1024x1024x24" "$@"; }
 echo "frontend_smoke: the picture checks, a windowed run, a headless one and one without a usable display"
 xvfb "$build/tests/frontend_render_check" >"$dir/out" 2>&1 || fail "the picture checks failed: $(cat "$dir/out")"
 
-# The scripted player takes the game into a fight, which the screenshot shows.
-xvfb "$shooter" --autoplay --frames 600 --seed 1 --data-dir "$dir/data" --screenshot "$dir/shot.png" >"$dir/out" 2>&1 ||
+# The scripted player answers the age gate and takes the game into a fight, which the screenshot shows.
+xvfb "$shooter" --autoplay --frames 1000 --seed 1 --data-dir "$dir/data" --screenshot "$dir/shot.png" >"$dir/out" 2>&1 ||
   fail "the windowed run failed: $(cat "$dir/out")"
 grep -q 'StateChanged: Ready --> Play' "$dir/out" || fail "the windowed run never reached a fight: $(cat "$dir/out")"
 grep -q '^\[Frontend\] window 540x960' "$dir/out" || fail "no window was opened: $(cat "$dir/out")"
-grep -q '^\[Frontend\] closed after 600 frames' "$dir/out" || fail "not every frame was drawn: $(cat "$dir/out")"
+grep -q '^\[Frontend\] closed after 1000 frames' "$dir/out" || fail "not every frame was drawn: $(cat "$dir/out")"
 grep -q "screenshot written to $dir/shot.png" "$dir/out" || fail "no screenshot: $(cat "$dir/out")"
 if grep -qE '^\[(Error|Exception)\]' "$dir/out"; then fail "the windowed run logged errors: $(cat "$dir/out")"; fi
 [ "$(head -c 8 "$dir/shot.png" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "the screenshot is no PNG"
@@ -65,4 +65,4 @@ xvfb env SHOOTER_FONT_DIR="$dir/no-fonts" "$shooter" --frames 5 --seed 1 --data-
   fail "the run without fonts failed: $(cat "$dir/out")"
 grep -q 'missing font.*running headless' "$dir/out" || fail "no fallback without fonts: $(cat "$dir/out")"
 
-echo "frontend_smoke: pictures checked; the window played 600 frames into a fight and wrote a screenshot; fallbacks stayed headless"
+echo "frontend_smoke: pictures checked; the window played 1000 frames into a fight and wrote a screenshot; fallbacks stayed headless"

@@ -7,15 +7,14 @@
 #include "engine/storage/Files.h"
 #include "engine/storage/Prefs.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/TempDir.h"
 
 class DataFolderTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "framework-test-XXXXXX").string();
-        char* made = mkdtemp(pattern.data());
-        ASSERT_NE(made, nullptr);
-        dir = made;
+        folder = TempDir("framework-test");
+        dir = folder.path();
         Paths::SetPersistentDataPath(dir);
         Prefs::Reload();
     }
@@ -23,8 +22,8 @@ protected:
         EngineTest::TearDown();
         Prefs::Reload();
         Paths::SetPersistentDataPath("");
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        folder.Remove();
     }
-    std::string dir;
+    TempDir folder;
+    std::string dir;  // the folder's path
 };

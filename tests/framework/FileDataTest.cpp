@@ -11,6 +11,7 @@
 #include "engine/storage/Files.h"
 #include "tests/engine/NrbfTestGraph.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/TempDir.h"
 
 using namespace nrbf_test;
 using namespace std::string_literals;
@@ -39,17 +40,15 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         Log::SetConsole(false);
-        char pattern[] = "/tmp/filedata-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
+        folder = TempDir("filedata-test");
+        dir = folder.path();
         Paths::SetPersistentDataPath(dir);
         DateTime::SetNowOverride(DateTime::FromParts(2024, 5, 17, 21, 30, 5));
     }
     void TearDown() override {
         DateTime::SetNowOverride(std::nullopt);
         Paths::SetPersistentDataPath("");
-        std::error_code ec;
-        fs::remove_all(dir, ec);
+        folder.Remove();
         Log::SetConsole(true);
         EngineTest::TearDown();
     }
@@ -65,7 +64,8 @@ protected:
         return out;
     }
 
-    std::string dir;
+    TempDir folder;
+    std::string dir;  // the folder's path
 };
 
 }  // namespace
@@ -115,6 +115,9 @@ TEST_F(FileDataTest, AnInterruptedSaveLeavesThePreviousFileReadable) {
     ASSERT_TRUE(back);
     EXPECT_EQ(back->user->_session, 42);
     EXPECT_EQ(back->skins.size(), 30u);
+    // The loading start clears the half-written copy away, and says so.
+    EXPECT_FALSE(fs::exists(PathOf("GameData") + ".tmp"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "GameData.gd.tmp, left by a save that was stopped"));
 
     // The next save goes through and leaves no temporary file behind.
     ASSERT_TRUE(FileData::Save<GameData>("GameData", after));
@@ -122,6 +125,19 @@ TEST_F(FileDataTest, AnInterruptedSaveLeavesThePreviousFileReadable) {
     back = FileData::Load<GameData>("GameData");
     ASSERT_TRUE(back);
     EXPECT_EQ(back->user->_session, 43);
+}
+
+TEST_F(FileDataTest, ADirectoryInPlaceOfTheSaveFileIsNamedAsSuch) {
+    fs::create_directories(PathOf("GameData"));
+    LoadStatus status{};
+    EXPECT_FALSE(FileData::Load<GameData>("GameData", &status));
+    EXPECT_EQ(status, LoadStatus::Unreadable);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, PathOf("GameData") + " is a directory"));
+    EXPECT_FALSE(log.Contains("NOT found"));
+    // Kept aside like a damaged file, it leaves the place to the next save.
+    ASSERT_TRUE(FileData::KeepAside("GameData"));
+    EXPECT_TRUE(FileData::Save<GameData>("GameData", MakeFullGame(1, 0)));
+    EXPECT_TRUE(Files::Exists(PathOf("GameData")));
 }
 
 TEST_F(FileDataTest, ASmallerGraphSavedOverALargerOneReadsBackSmaller) {

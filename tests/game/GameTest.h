@@ -15,15 +15,14 @@
 #include "game/data/GameAssets.h"
 #include "services/FirebaseManager.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/TempDir.h"
 
 class GameTest : public EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "game-test-XXXXXX").string();
-        char* made = mkdtemp(pattern.data());
-        ASSERT_NE(made, nullptr);
-        dir = made;
+        folder = TempDir("game-test");  // set up again mid-test, the old folder goes
+        dir = folder.path();
         Paths::SetPersistentDataPath(dir);
         Prefs::Reload();
     }
@@ -32,8 +31,7 @@ protected:
         Prefs::Reload();
         Paths::SetPersistentDataPath("");
         Paths::SetAssetsPath("");
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+        folder.Remove();
     }
 
     std::string SavePath() const { return dir + "/GameData.gd"; }
@@ -77,6 +75,7 @@ protected:
             [this](const std::string& title, const std::string& value) { properties.emplace_back(title, value); });
     }
 
-    std::string dir;
+    TempDir folder;
+    std::string dir;  // the folder's path
     std::vector<std::pair<std::string, std::string>> properties;
 };

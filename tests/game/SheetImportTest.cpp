@@ -1,8 +1,9 @@
-// The spreadsheet import: the CSV reader, the unit table built from it, the file and address rules of a
-// pull, row lookup, and the proxy's address form.
+// The spreadsheet import: the CSV reader, the unit table built from the proxy's JSON rows or from CSV through
+// the same row conversion, the file and address rules of a pull, row lookup, and the proxy's address form.
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <tuple>
 
 #include "game/data/GGDataAsset.h"
 #include "game/data/GGSheetHelper.h"
@@ -101,6 +102,70 @@ TEST_F(SheetImportTest, ConvertedRowsAreNamedAfterTheirUnitType) {
     EXPECT_EQ(a.list[1].name, "") << "a row without a unit type gets an empty name";
 }
 
+TEST_F(SheetImportTest, TheProxysRowsConvertAsTheirCsvExportDoes) {
+    // The same two records in both forms; JSON numbers may also come as text, keys in any case.
+    GGDataAsset fromCsv = Table({}), fromJson = Table({});
+    ASSERT_TRUE(fromCsv.ConvertData(kHeader + "Whatever,3,Sniper,40,60,5,25.5,2,0.5,1.25,2.75\n"
+                                              "x,4,,1,1,1,1,1,1,1,1\n",
+                                    "units.csv"));
+    ASSERT_TRUE(fromJson.ConvertData(R"({"rows": [
+        {"name": "Whatever", "index": 3, "UnitType": "Sniper", "damage": "40", "health": 60, "ammo": 5.0,
+         "range": 25.5, "atkdelay": 2, "atkspeed": "0.5", "chasedelay": 1.25, "movespeed": 2.75, "extra": [1]},
+        {"name": "x", "index": 4, "unittype": null, "damage": 1, "health": 1, "ammo": 1, "range": 1,
+         "atkdelay": 1, "atkspeed": 1, "chasedelay": 1, "movespeed": 1}]})",
+                                     "units.json"));
+    ASSERT_EQ(fromJson.list.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const GGSDataRow &a = fromCsv.list[i], &b = fromJson.list[i];
+        EXPECT_EQ(b.name, a.name);
+        EXPECT_EQ(b.unittype, a.unittype);
+        EXPECT_EQ(std::tie(b.index, b.damage, b.health, b.ammo), std::tie(a.index, a.damage, a.health, a.ammo));
+        EXPECT_EQ(std::tie(b.range, b.atkdelay, b.atkspeed, b.chasedelay, b.movespeed),
+                  std::tie(a.range, a.atkdelay, a.atkspeed, a.chasedelay, a.movespeed));
+    }
+    EXPECT_EQ(fromJson.list[0].name, "Sniper");
+
+    // A key no row has keeps its default, as a missing column does.
+    GGDataAsset partial = Table({});
+    ASSERT_TRUE(partial.ConvertData(R"({"rows": [{"unittype": "Healer", "damage": 7}, {"unittype": "Scout", "ammo": 3}]})",
+                                    "heal.json"));
+    ASSERT_EQ(partial.list.size(), 2u);
+    EXPECT_EQ(partial.list[1].damage, 0);
+    EXPECT_EQ(partial.list[1].ammo, 3);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "heal.json: no column 'health'"));
+    EXPECT_FALSE(log.Contains("no column 'ammo'"));
+}
+
+TEST_F(SheetImportTest, ABadJsonSheetKeepsTheOldRowsAndSaysWhere) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"not JSON", R"({"rows": [)", "units.json: not JSON"},
+        {"no rows", R"({"data": []})", "units.json: no \"rows\""},
+        {"empty rows", R"({"rows": []})", "units.json: no rows"},
+        {"rows not a list", R"({"rows": {"name": "a"}})", "units.json: \"rows\" is not a list"},
+        {"a row not an object", R"({"rows": [{"unittype": "A"}, 3]})", "units.json: rows[1]: not an object"},
+        {"fraction for a whole number", R"({"rows": [{"index": 0.5}]})", "units.json: rows[0]: column 'index'"},
+        {"text that is no number", R"({"rows": [{"damage": "lots"}]})",
+         "units.json: rows[0]: column 'damage': \"lots\" is not a whole number"},
+        {"a list for a number", R"({"rows": [{"range": [1]}]})", "units.json: rows[0]: column 'range'"},
+        {"beyond a whole number", R"({"rows": [{"health": 1e12}]})", "units.json: rows[0]: column 'health'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.Clear();
+        GGDataAsset a = Table({"kept", "also kept"});
+        EXPECT_FALSE(a.ConvertData(c.text, "units.json"));
+        ASSERT_EQ(a.list.size(), 2u);
+        EXPECT_EQ(a.list[0].name, "kept");
+        EXPECT_TRUE(log.Contains(c.logged)) << "expected: " << c.logged;
+    }
+}
+
 TEST_F(SheetImportTest, ABadSheetKeepsTheOldRowsAndSaysWhere) {
     struct Case {
         const char* name;
@@ -145,19 +210,27 @@ TEST_F(SheetImportTest, AMissingColumnLeavesItsFieldAtTheDefault) {
 TEST_F(SheetImportTest, PullReadsTheExportedFileAndRefusesAddresses) {
     // The shipped example, by absolute path.
     GGDataAsset a = Table({});
-    a.csvFile = std::string(SHOOTER_TEST_DATA) + "/sheets/units.csv";
+    a.sheetFile = std::string(SHOOTER_TEST_DATA) + "/sheets/units.csv";
     ASSERT_TRUE(a.PullData());
     EXPECT_TRUE(log.Contains("GGDataAsset 'Units' is pulling..."));
     ASSERT_EQ(a.list.size(), 3u);
     EXPECT_EQ(a.list[2].name, "Tank");
     EXPECT_FLOAT_EQ(a.list[2].movespeed, 2.25f);
     EXPECT_EQ(a.list[1].ammo, 30);
+    // The proxy's form of the same sheet.
+    GGDataAsset j = Table({});
+    j.sheetFile = std::string(SHOOTER_TEST_DATA) + "/sheets/units.json";
+    ASSERT_TRUE(j.PullData());
+    ASSERT_EQ(j.list.size(), 3u);
+    EXPECT_EQ(j.list[2].name, "Tank");
+    EXPECT_FLOAT_EQ(j.list[2].movespeed, 2.25f);
+    EXPECT_EQ(j.list[1].ammo, 30);
 
     // Relative to the asset root.
     Paths::SetAssetsPath(dir);
     std::filesystem::create_directories(dir + "/sheets");
     Write("sheets/one.csv", "unittype\r\nScout\r\n");
-    a.csvFile = "sheets/one.csv";
+    a.sheetFile = "sheets/one.csv";
     ASSERT_TRUE(a.PullData());
     ASSERT_EQ(a.list.size(), 1u);
     EXPECT_EQ(a.list[0].name, "Scout");
@@ -170,10 +243,10 @@ TEST_F(SheetImportTest, PullReadsTheExportedFileAndRefusesAddresses) {
                                      "refused https://sheets.example.com/..."},
                              Refusal{"www.example.com/d/SECRETDOCID", "refused www.example.com/..."},
                              Refusal{"sheets/none.csv", "none.csv cannot be read"},
-                             Refusal{"", "no exported CSV file is set"}}) {
+                             Refusal{"", "no exported sheet file is set"}}) {
         SCOPED_TRACE(r.source);
         log.Clear();
-        a.csvFile = r.source;
+        a.sheetFile = r.source;
         EXPECT_FALSE(a.PullData());
         EXPECT_TRUE(log.Contains(r.logged));
         EXPECT_FALSE(log.Contains("SECRETDOCID")) << "the document id is a capability";

@@ -5,11 +5,15 @@
 #include <vector>
 
 #include "engine/audio/AudioOutput.h"
+#include "engine/storage/Prefs.h"
 #include "engine/ui/UI.h"
 #include "framework/GameStateManager.h"
 #include "game/flow/GameUIManager.h"
 #include "scenes/Scenes.h"
 #include "tests/game/GameTest.h"
+
+// A player who told their age at an earlier start: the splash goes on without its age gate.
+inline void AgeAlreadyTold() { Prefs::SetInt("isShowBanner", 1); }
 
 class GameSceneFixture : public GameTest {
 protected:
@@ -18,6 +22,7 @@ protected:
 
     void SetUp() override {
         GameTest::SetUp();
+        AgeAlreadyTold();
         scenes::RegisterAll();
         ASSERT_TRUE(SceneManager::LoadScene(scenes::FirstScene()));
     }

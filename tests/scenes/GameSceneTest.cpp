@@ -2,6 +2,7 @@
 // left, the lead-in to a lost fight, and the screens that follow the states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -20,6 +21,7 @@
 #include "gameplay/level/IngameManager.h"
 #include "gameplay/world/EffectManager.h"
 #include "scenes/GameScene.h"
+#include "services/DebugMode.h"
 #include "services/FirebaseManager.h"
 #include "services/GameStatisticsManager.h"
 #include "services/LocalizedManager.h"
@@ -140,12 +142,21 @@ TEST_F(GameSceneTest, BootFromAnEmptyFolderReachesMainWithEveryManagerInPlace) {
     EXPECT_FALSE(ui()->splashScreen->gameObject()->activeSelf());
     EXPECT_TRUE(log.Contains("loadGameIn: "));
     EXPECT_TRUE(log.Contains("DoFetchRemoteData_"));
+    // The same lines reach the debug panel's own log, the configuration with them.
+    auto inPanel = [](const std::string& what) {
+        return std::any_of(DebugMode::events.begin(), DebugMode::events.end(),
+                           [&](const std::string& line) { return line.find(what) != std::string::npos; });
+    };
+    EXPECT_TRUE(inPanel("loadGameIn: "));
+    EXPECT_TRUE(inPanel("DoFetchRemoteData_"));
+    EXPECT_TRUE(inPanel("\"bundleVersion\""));
 }
 
 TEST_F(GameSceneTest, TheFirstStartGoesOnToTheFightThroughReadyAndPlayTwice) {
     BootIntoFight();
     EXPECT_EQ(CountChange("Main --> Ready"), 1);
     EXPECT_EQ(CountChange("Play --> Ready"), 1) << "the intro's end asks for Ready again";
+    EXPECT_EQ(DataManager::UserData()->totalPlay(), 1) << "still one fight, one play";
     EXPECT_FALSE(DataManager::IsFirstTime);
     EXPECT_EQ(GameStateManager::CurrentState(), GameState::Play);
     EXPECT_TRUE(Shown(inGame()));

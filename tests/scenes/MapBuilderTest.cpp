@@ -16,6 +16,7 @@
 #include "scenes/MapValidator.h"
 #include "tests/scenes/MapTestSupport.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 const std::string kPlaced = R"(,
@@ -29,7 +30,7 @@ protected:
     void TearDown() override {
         MapBuilder::hooks() = {};
         Paths::SetAssetsPath("");
-        if (!dir.empty()) std::filesystem::remove_all(dir);
+        assets.Remove();
         EngineTest::TearDown();
     }
     static MapData Read(const std::string& text) {
@@ -41,14 +42,14 @@ protected:
     }
     // An asset folder of its own holding the given maps.
     void Assets(std::initializer_list<std::pair<const char*, std::string>> files) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "maps-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        assets = TempDir("maps-test");  // the last one's folder goes
+        dir = assets.path();
         std::filesystem::create_directories(dir + "/maps");
         for (auto& [name, text] : files) std::ofstream(dir + "/maps/" + name + ".json") << text;
         Paths::SetAssetsPath(dir);
     }
-    std::string dir;
+    TempDir assets;
+    std::string dir;  // the asset folder's path
 };
 
 template <class T>

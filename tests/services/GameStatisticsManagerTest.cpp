@@ -31,7 +31,7 @@ protected:
     DateTime clock;
 };
 
-TEST_F(GameStatisticsTest, APauseRestartsThePlayClockAndALossLeavesLevelAndStreaks) {
+TEST_F(GameStatisticsTest, APauseRestartsThePlayClockOfTheOnePlayAndALossLeavesLevelAndStreaks) {
     UserData& u = user();
     const auto plays = u.totalPlay(), time = u.totalTimePlay();
     const int wins = u.totalWin, level = u.level, streak = u.winStreak();
@@ -42,7 +42,7 @@ TEST_F(GameStatisticsTest, APauseRestartsThePlayClockAndALossLeavesLevelAndStrea
     GameStateManager::Play();
     Wait(3.7);
     GameStateManager::GameOver();
-    EXPECT_EQ(u.totalPlay(), plays + 2);
+    EXPECT_EQ(u.totalPlay(), plays + 1) << "one fight, one play";
     EXPECT_EQ(u.totalTimePlay(), time + 3) << "only the whole seconds since the resume";
     EXPECT_EQ(u.totalWin, wins + 1) << "a finished level, lost";
     EXPECT_EQ(u.level, level);
@@ -104,6 +104,33 @@ TEST_F(GameStatisticsTest, GameOverWithoutPlayAddsNoTime) {
     GameStateManager::Play();
     Wait(-30);
     EXPECT_EQ(GameStatisticsManager::TimePlayInGameEnd(), 0);
+}
+
+TEST_F(GameStatisticsTest, EachFightCountsOnePlayHoweverOftenItEntersPlay) {
+    UserData& u = user();
+    const auto plays = u.totalPlay();
+    // The first start: the intro asks for Ready again, so Play comes twice in one fight.
+    GameStateManager::Ready();
+    GameStateManager::Play();
+    GameStateManager::Ready();
+    GameStateManager::Play();
+    EXPECT_EQ(u.totalPlay(), plays + 1);
+    // A revive goes on with the same fight.
+    GameStateManager::Revice(false);
+    GameStateManager::Play();
+    EXPECT_EQ(u.totalPlay(), plays + 1);
+    // Every way out of a fight lets the next one count.
+    using Leave = void (*)();
+    for (Leave leave : {+[] { GameStateManager::GameOver(); }, +[] { GameStateManager::Complete(); },
+                        +[] { GameStateManager::Main(); }, +[] { GameStateManager::Restart(); },
+                        +[] { GameStateManager::Next(); }, +[] { GameStateManager::Load(); }}) {
+        const auto before = u.totalPlay();
+        leave();
+        GameStateManager::Ready();
+        GameStateManager::Play();
+        GameStateManager::Play();
+        EXPECT_EQ(u.totalPlay(), before + 1);
+    }
 }
 
 TEST_F(GameStatisticsTest, ADestroyedManagerNoLongerCounts) {

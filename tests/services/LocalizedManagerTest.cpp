@@ -1,7 +1,9 @@
 // Localization: the language choice from the device and the saved code, table loading with its fallbacks,
 // key lookups, the labels that follow each load, and the shipped tables.
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <set>
 
 #include "engine/storage/Files.h"
@@ -113,19 +115,29 @@ TEST_F(LocalizationTest, DamagedTablesAndItems) {
     UseTables({{"en-UK", Table({{"On", "On"}})},
                {"fr-FR", R"({"items":[{"key":"On","value":"Activé"},{"key":"On","value":"Oui"},)"
                          R"({"key":"Off"},{"key":"Off","value":"Désactivé"}]})"},
-               {"de-DE", "{\"items\": [ {\"key\": "}});
+               {"de-DE", "{\"items\": [ {\"key\": "},
+               {"es-ES", "{\"items\": [\n {\"key\": \"On\", \"value\": \"S\xff\"}]}"}});
     MakeManager();
     Frames(1);
     LocalizedManager::SetLocalized("fr-FR");
     EXPECT_EQ(LocalizedManager::Key("On"), "Activé") << "the first of two equal keys";
     EXPECT_EQ(LocalizedManager::Key("Off"), "Désactivé") << "a bad item is skipped";
     EXPECT_TRUE(log.Contains(LogLevel::Error, "On is EXIT"));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "[LocalizationHelper] SetLocalized: "));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "[LocalizationHelper] SetLocalized: Localization/fr-FR.json: items[2]: "
+                                              "expected an object with a text \"key\" and a text \"value\""));
 
     std::vector<bool> heard;
     LocalizedManager::onSetLocalized += [&](bool ok) { heard.push_back(ok); };
     LocalizedManager::SetLocalized("de-DE");
     EXPECT_EQ(heard, (std::vector<bool>{true, false})) << "a damaged table counts as missing";
+    EXPECT_EQ(LocalizedManager::stringCode, "en-UK");
+
+    // A table that is there but broken is named with the place and the fault, never as missing.
+    log.Clear();
+    LocalizedManager::SetLocalized("es-ES");
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Localization/es-ES.json is not a valid text table: parse error at line 2"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "not valid UTF-8"));
+    EXPECT_FALSE(log.Contains("Cannot find file! es-ES.json"));
     EXPECT_EQ(LocalizedManager::stringCode, "en-UK");
 }
 
@@ -209,6 +221,82 @@ TEST_F(LocalizationTest, TheShippedTablesHoldEveryKeyOnce) {
         EXPECT_EQ(keys, english) << lang.code;
     }
     for (const char* key : {"base_Loading", "base_PleaseWait", "On", "Off"}) EXPECT_TRUE(english.count(key)) << key;
+}
+
+TEST_F(LocalizationTest, TheDeviceLanguageIsTheLocaleOfTheEnvironmentInItsOrder) {
+    const char* const vars[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::map<std::string, std::string> saved;
+    for (const char* v : vars)
+        if (const char* value = std::getenv(v)) saved[v] = value;
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> env;
+        SystemLanguage expected;
+    };
+    const Case cases[] = {
+        {{{"LANGUAGE", "vi_VN:en"}, {"LC_ALL", "de_DE.UTF-8"}, {"LANG", "fr_FR.UTF-8"}}, SystemLanguage::Vietnamese},
+        {{{"LC_ALL", "de_DE.UTF-8"}, {"LC_MESSAGES", "ko_KR"}, {"LANG", "fr_FR.UTF-8"}}, SystemLanguage::German},
+        {{{"LC_MESSAGES", "ko_KR.UTF-8"}, {"LANG", "fr_FR.UTF-8"}}, SystemLanguage::Korean},
+        {{{"LANG", "id_ID.UTF-8"}}, SystemLanguage::Indonesian},
+        {{{"LANGUAGE", ""}, {"LC_ALL", "C"}, {"LANG", "es_ES.UTF-8"}}, SystemLanguage::Spanish},
+        {{{"LANG", "POSIX"}}, SystemLanguage::Unknown},
+        {{}, SystemLanguage::Unknown},
+    };
+    for (const Case& c : cases) {
+        for (const char* v : vars) unsetenv(v);
+        for (auto& [var, value] : c.env) setenv(var, value, 1);
+        EXPECT_EQ(DeviceLanguage::Get(), c.expected) << ::testing::PrintToString(c.env);
+    }
+    for (const char* v : vars) unsetenv(v);
+    for (auto& [var, value] : saved) setenv(var.c_str(), value.c_str(), 1);
+}
+
+TEST_F(LocalizationTest, TheShippedTablesAreTranslatedWithTheirPlaceholders) {
+    auto load = [](const std::string& code) {
+        std::map<std::string, std::string> table;
+        auto text = Files::ReadAll(Paths::Combine(Paths::AssetsPath(), "Localization/" + code + ".json"));
+        if (!text) return table;
+        const Json doc = Json::parse(*text, nullptr, false);
+        if (doc.is_discarded()) return table;
+        for (auto& item : doc.at("items"))
+            table[item.at("key").get<std::string>()] = item.at("value").get<std::string>();
+        return table;
+    };
+    auto placeholders = [](const std::string& text) {
+        std::multiset<std::string> out;
+        static const std::regex slot(R"(\{[0-9]+\})");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), slot); it != std::sregex_iterator(); ++it)
+            out.insert(it->str());
+        return out;
+    };
+    const auto english = load("en-UK");
+    ASSERT_GT(english.size(), 50u);
+    for (const auto& lang : LocalizedManager::languages()) {
+        if (lang.code == "en-UK") continue;
+        const auto table = load(lang.code);
+        for (const auto& [key, value] : table) {
+            const std::string& en = english.at(key);
+            EXPECT_NE(value, en) << lang.code << " " << key << " is left in English";
+            EXPECT_EQ(placeholders(value), placeholders(en)) << lang.code << " " << key;
+            EXPECT_NO_THROW((void)fmt::format(fmt::runtime(value), 1, 2)) << lang.code << " " << key;
+        }
+    }
+}
+
+TEST_F(LocalizationTest, TextsOfTheCodeFallBackToTheirEnglish) {
+    EXPECT_EQ(LocalizedManager::Text("Play", "PLAY"), "PLAY") << "no manager";
+    EXPECT_EQ(LocalizedManager::Format("LevelFormat", "LEVEL {0}", 3), "LEVEL 3");
+    UseTables({{"en-UK", Table({{"Play", "PLAY"}})},
+               {"de-DE", Table({{"Play", "SPIELEN"}, {"LevelFormat", "STUFE {0}"}, {"BadFormat", "STUFE {0"}})}});
+    MakeManager();
+    Frames(1);
+    LocalizedManager::SetLocalized("de-DE");
+    EXPECT_EQ(LocalizedManager::Text("Play", "PLAY"), "SPIELEN");
+    EXPECT_EQ(LocalizedManager::Format("LevelFormat", "LEVEL {0}", 3), "STUFE 3");
+    log.Clear();
+    EXPECT_EQ(LocalizedManager::Text("Missing", "FALLBACK"), "FALLBACK");
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "[LocalizationHelper] Missing not found de-DE"));
+    EXPECT_EQ(LocalizedManager::Format("BadFormat", "LEVEL {0}", 3), "LEVEL 3") << "a broken text never throws";
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "BadFormat in de-DE is not a usable format"));
 }
 
 }  // namespace

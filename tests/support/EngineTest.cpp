@@ -1,10 +1,5 @@
 #include "tests/support/EngineTest.h"
 
-#include <unistd.h>
-
-#include <atomic>
-#include <filesystem>
-
 #include "engine/storage/Files.h"
 
 std::vector<std::string>& Recorder::Calls() {
@@ -13,13 +8,10 @@ std::vector<std::string>& Recorder::Calls() {
 }
 
 void EngineTest::SetUp() {
-    // Every test keeps its save file and preferences in a folder of its own, never the player's.
-    static std::atomic<int> serial{0};
-    dataDir_ = (std::filesystem::temp_directory_path() /
-                ("shooter-test-" + std::to_string(::getpid()) + "-" + std::to_string(serial++)))
-                   .string();
-    std::filesystem::remove_all(dataDir_);
-    Paths::SetPersistentDataPath(dataDir_);
+    // Every test keeps its save file and preferences in a folder of its own, never the player's; set up
+    // again mid-test, it gets a new one and the old one goes.
+    dataDir_ = TempDir("shooter-test");
+    Paths::SetPersistentDataPath(dataDir_.path());
     Engine::Reset();
     Random::InitState(1);
     Log::SetConsoleMinimum(LogLevel::Error);
@@ -29,7 +21,6 @@ void EngineTest::SetUp() {
 void EngineTest::TearDown() {
     Engine::Reset();
     Recorder::Calls().clear();
-    std::error_code ignored;
-    std::filesystem::remove_all(dataDir_, ignored);
+    dataDir_.Remove();
     Paths::SetPersistentDataPath("");
 }

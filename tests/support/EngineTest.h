@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Core.h"
+#include "tests/support/TempDir.h"
 
 class EngineTest : public ::testing::Test {
 protected:
@@ -18,7 +19,7 @@ protected:
     LogCapture log;
 
 private:
-    std::string dataDir_;
+    TempDir dataDir_;
 };
 
 // Records lifecycle calls into a shared list as "name:Call".

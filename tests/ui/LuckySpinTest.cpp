@@ -232,6 +232,41 @@ TEST_F(LuckySpinTest, GiftBoxesOpenOnceAndOnlyWhenTheSpinCountHasReachedThem) {
     EXPECT_NEAR(Wheel().giftBoxProgressImg->fillAmount(), 0.5f, 1e-4);
 }
 
+TEST_F(LuckySpinTest, EachFinishedSpinCountsOnceIsSavedAndOpensTheGiftItReaches) {
+    User().SetTotalSpinTime(3);
+    Open();
+    const auto& boxes = Wheel().giftBoxContents;
+    ASSERT_EQ(boxes.size(), 3u);
+    ASSERT_EQ(boxes[0]->gift.spinTimeRequiredToGetThisGift, 5);
+    // A free spin, an ad not watched (no spin), an ad watched: two spins.
+    ASSERT_TRUE(Press(Wheel().spinButton));
+    EXPECT_EQ(User().TotalSpinTime(), 3) << "counted when the spin has finished";
+    FinishSpin();
+    EXPECT_EQ(User().TotalSpinTime(), 4);
+    EXPECT_EQ(boxes[0]->iconImg->sprite, "ic_lock");
+    ASSERT_TRUE(Press(popups.reward->closeButton));
+    Settle();
+    for (AdEvent outcome : {AdEvent::Cancel, AdEvent::ShowSuccess}) {
+        outcomes = {outcome};
+        ASSERT_TRUE(Press(Wheel().adsSpinButton));
+        FinishSpin();
+    }
+    EXPECT_EQ(User().TotalSpinTime(), 5);
+    EXPECT_NE(boxes[0]->iconImg->sprite, "ic_lock") << "the first gift is reached";
+    EXPECT_EQ(boxes[1]->iconImg->sprite, "ic_lock");
+    EXPECT_NEAR(Wheel().giftBoxProgressImg->fillAmount(), 5.0f / 30, 1e-3);
+    ASSERT_TRUE(Press(popups.reward->closeButton));
+    Settle();
+    const int before = Posts(EventID::OnShowRewardPopup);
+    ASSERT_TRUE(Press(boxes[0]->button));
+    EXPECT_EQ(Posts(EventID::OnShowRewardPopup), before + 1);
+
+    // On file with the spin, not only at the next save.
+    DataManager::instance()->saveOnQuit = false;
+    RestartGame();
+    EXPECT_EQ(User().TotalSpinTime(), 5);
+}
+
 TEST(LuckySpinAssetTest, AMalformedWheelFileKeepsWhatIsSoundAndSaysWhatIsNot) {
     LogCapture log;
     struct Case {
@@ -279,4 +314,37 @@ TEST_F(LuckySpinTest, AnEmptyWheelOpensAndRefusesToSpinWithoutHarm) {
     EXPECT_TRUE(log.Contains("nothing to spin"));
     Close();
     EXPECT_EQ(Wheel().anim->status(), UIAnimStatus::IsHide);
+}
+
+TEST_F(LuckySpinTest, EachSliceShowsItsAmountAndOnlyTheSliceTheWheelStopsOnLightsUp) {
+    Open();
+    const auto& slots = Wheel().spinAsset->luckySpinRewards;
+    const auto& views = Wheel().slotViews();
+    ASSERT_EQ(views.size(), slots.size());
+    auto lit = [&] {
+        std::vector<int> on;
+        for (size_t i = 0; i < views.size(); ++i)
+            if (views[i]->glow && views[i]->glow->activeSelf()) on.push_back(slots[i].index);
+        return on;
+    };
+    for (size_t i = 0; i < views.size(); ++i)
+        EXPECT_EQ(views[i]->rewardTxt->text(), std::to_string(slots[i].rewardAmount)) << "slot " << i;
+    EXPECT_TRUE(lit().empty()) << "nothing is lit before a spin";
+
+    ASSERT_TRUE(Press(Wheel().spinButton));
+    Seconds(Wheel().timeSpin * 0.5f);
+    EXPECT_TRUE(lit().empty()) << "nothing is lit while it turns";
+    FinishSpin();
+    EXPECT_EQ(lit(), std::vector<int>{Wheel().currentReward.index});
+    EXPECT_EQ(SlotUnderPointer(), Wheel().currentReward.index) << "the lit slice is the one under the pointer";
+
+    // The next spin, by ad, puts the light out until it stops again.
+    ASSERT_TRUE(Press(popups.reward->closeButton));
+    Settle();
+    outcomes = {AdEvent::ShowSuccess};
+    ASSERT_TRUE(Press(Wheel().adsSpinButton));
+    ASSERT_TRUE(Wheel().isSpinning);
+    EXPECT_TRUE(lit().empty());
+    FinishSpin();
+    EXPECT_EQ(lit(), std::vector<int>{Wheel().currentReward.index});
 }

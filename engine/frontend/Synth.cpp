@@ -64,7 +64,8 @@ constexpr Known kKnown[] = {
     {"Sounds/sfx_crowd_applause_03", SoundKind::Crowd}, {"Sounds/sfx_crowd_oohs_01", SoundKind::Crowd},
     {"Sounds/sfx_crowd_oohs_02", SoundKind::Crowd},  {"Sounds/sfx_crowd_oohs_03", SoundKind::Crowd},
     {"Sounds/sfx_score_loop", SoundKind::Score},     {"Sounds/sfx_score_stop", SoundKind::Score},
-    {"Sounds/sfx_unlock", SoundKind::Unlock},
+    {"Sounds/sfx_unlock", SoundKind::Unlock},        {"Sounds/sfx_notice", SoundKind::Notice},
+    {"Sounds/sfx_error", SoundKind::Error},
 };
 constexpr const char* kMusic[] = {"Musics/Bgm_Menu", "Musics/Bgm_Gameplay_4", "Musics/Bgm_Gameplay_5"};
 
@@ -143,6 +144,8 @@ const char* ToString(SoundKind kind) {
         case SoundKind::Crowd: return "Crowd";
         case SoundKind::Score: return "Score";
         case SoundKind::Unlock: return "Unlock";
+        case SoundKind::Notice: return "Notice";
+        case SoundKind::Error: return "Error";
     }
     return "?";
 }
@@ -193,6 +196,16 @@ SoundRecipe RecipeFor(const std::string& clip) {
             r.startHz = r.endHz = 784 + 120 * vary;
             r.notes = {0, 4, 7, 12, 16};
             r.decay = 0.8f;
+            return r;
+        case SoundKind::Notice:
+            // A soft two-note ping.
+            r.seconds = 0.35f, r.startHz = r.endHz = 880, r.decay = 1.2f, r.volume = 0.6f;
+            r.notes = {0, 5};
+            return r;
+        case SoundKind::Error:
+            // A low buzz stepping down.
+            r.seconds = 0.4f, r.startHz = r.endHz = 220, r.wave = 1, r.decay = 1, r.volume = 0.6f;
+            r.notes = {0, -4};
             return r;
         case SoundKind::Click:
             r.seconds = 0.04f, r.startHz = r.endHz = 1400, r.wave = 1, r.decay = 3, r.volume = 0.5f;

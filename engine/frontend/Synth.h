@@ -10,7 +10,7 @@ namespace frontend {
 constexpr int kSynthRate = 44100;
 
 // The families of sounds: what a name is played for decides how it is made.
-enum class SoundKind { Other, Shot, Reload, Footstep, Jump, Roar, Pickup, Click, Win, Lose, Announcer, Crowd, Score, Unlock };
+enum class SoundKind { Other, Shot, Reload, Footstep, Jump, Roar, Pickup, Click, Win, Lose, Announcer, Crowd, Score, Unlock, Notice, Error };
 const char* ToString(SoundKind kind);
 
 // How one sound is made.

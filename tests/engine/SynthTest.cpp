@@ -52,7 +52,8 @@ SoundKind PlayedFor(const std::string& name) {
         {"rampage", SoundKind::Announcer},      {"doublerampage", SoundKind::Announcer},
         {"triplerampage", SoundKind::Announcer}, {"sfx_click", SoundKind::Click},
         {"sfx_score_loop", SoundKind::Score},   {"sfx_score_stop", SoundKind::Score},
-        {"sfx_unlock", SoundKind::Unlock},
+        {"sfx_unlock", SoundKind::Unlock},      {"sfx_notice", SoundKind::Notice},
+        {"sfx_error", SoundKind::Error},
     };
     const std::string base = name.substr(name.find('/') + 1);
     if (base.rfind("Footstep", 0) == 0) return SoundKind::Footstep;

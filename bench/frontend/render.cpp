@@ -1,7 +1,8 @@
 // One drawn frame of a level-sized scene in Mesa's software renderer (off screen, no display needed),
 // beside one step of the game's own frame with nothing drawn; and a drawn frame of the first shipped level
-// in fight (player, allies, twenty monsters of every kind, pickups, fifty bullets, hit effects, shadows)
-// through the game's camera rig, at the phone picture's 540 x 960.
+// in fight (player, allies, twenty monsters of every kind, pickups, a box, letter blocks, fifty bullets
+// with their streaks, hit sparks, money text, shadows) through the game's camera rig, at the phone
+// picture's 540 x 960.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -12,15 +13,19 @@
 #include "engine/core/Core.h"
 #include "engine/frontend/Frontend.h"
 #include "engine/animation/Animator.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Render.h"
 #include "engine/storage/Resources.h"
 #include "gameplay/level/MapController.h"
+#include "gameplay/world/EfxMoney.h"
+#include "gameplay/world/InteractTextBlockController.h"
 #include "scenes/MapBuilder.h"
 #include "scenes/prefabs/BulletPrefab.h"
 #include "scenes/prefabs/CameraRigPrefab.h"
 #include "scenes/prefabs/EffectPrefabs.h"
 #include "scenes/prefabs/HumanBotPrefab.h"
 #include "scenes/prefabs/ItemPrefabs.h"
+#include "scenes/prefabs/MissionPrefabs.h"
 #include "scenes/prefabs/MonsterPrefabs.h"
 #include "scenes/prefabs/PlayerPrefab.h"
 
@@ -69,6 +74,7 @@ bool BuildFight() {
     prefabs::RegisterMonsters();
     prefabs::RegisterItems();
     prefabs::RegisterEffects();
+    prefabs::RegisterMissionTemplates();
     const Vector3 start = data->playerStart.pos;
     if (GameObject* player = Stand("Skins/Soldier", start))
         if (auto* a = player->GetComponent<Animator>()) a->SetBool("Aiming", true);
@@ -92,11 +98,21 @@ bool BuildFight() {
         Stand(i % 2 ? prefabs::kGold : prefabs::kWeaponDrop, start + Vector3(static_cast<float>(i) - 3, 0, 2));
     }
     Stand(prefabs::kOpenAbleBox, start + Vector3(4, 0, 1));
+    for (int i = 0; i < 3; ++i)
+        if (GameObject* block = Stand(prefabs::kLetterBlock, start + Vector3(-4.0f + 1.5f * static_cast<float>(i), 0, 3)))
+            if (auto* letter = block->GetComponent<InteractTextBlockController>()) letter->Init("GUN"[i]);
+    if (GameObject* money = Stand(prefabs::kEfxMoney, start))
+        if (auto* efx = money->GetComponent<EfxMoney>()) efx->DoInit("+25", start + Vector3(1, 0, 2));
     for (int i = 0; i < 50; ++i) {
         GameObject* b = Stand(prefabs::kBulletTemplate,
                               start + Vector3(static_cast<float>(i % 10) - 5, 1.3f, 1 + static_cast<float>(i / 10) * 1.5f));
-        if (b)
-            for (auto* c : b->GetComponents<MonoBehaviour>()) c->SetEnabled(false);
+        if (!b) continue;
+        for (auto* c : b->GetComponents<MonoBehaviour>()) c->SetEnabled(false);
+        // Held in place but with a bullet's speed, so that each draws its full streak.
+        if (auto* body = b->GetComponent<Rigidbody>()) {
+            body->SetIsKinematic(true);
+            body->SetVelocity(Vector3(0.3f * static_cast<float>(i % 3 - 1), 0, 1).normalized() * 60.0f);
+        }
     }
     for (int i = 0; i < 6; ++i) Stand(prefabs::kHitEfx, start + Vector3(static_cast<float>(i) - 3, 1, 5));
     GameObject* follow = GameObject::Create("Follow");

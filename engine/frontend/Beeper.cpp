@@ -103,6 +103,14 @@ public:
         for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
     }
 
+    // Every sound the game plays, made before the first frame rather than when first heard.
+    void Prepare() {
+        const auto started = SDL_GetTicks();
+        for (const std::string& clip : KnownClips()) SoundOf(clip);
+        Log::Info("[Frontend] " + std::to_string(cache_.size()) + " sounds made in " +
+                  std::to_string(SDL_GetTicks() - started) + " ms");
+    }
+
 private:
     static float Gain(const std::string& clip) { return IsMusic(clip) ? 0.35f : 0.5f; }
 
@@ -144,6 +152,7 @@ std::shared_ptr<AudioBackend> OpenBeeper() {
     }
     // The callback cannot run before the device is unpaused.
     beeper->Attach(device);
+    beeper->Prepare();
     SDL_PauseAudioDevice(device, 0);
     return beeper;
 }

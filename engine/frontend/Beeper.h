@@ -1,6 +1,7 @@
 #pragma once
-// The window's sound: no samples are shipped, so every sound that starts is made from its clip name
-// (Synth.h), mixed as loud and as pitched as the event says; loops (the music) play until stopped.
+// The window's sound: no samples are shipped, so every sound is made from its clip name
+// (Synth.h), every known one when the sound opens, mixed as loud and as pitched as the event says; loops
+// (the music) play until stopped.
 // Internal to the front end.
 #include <memory>
 

@@ -1,20 +1,26 @@
 // The scenes in 3D: a sky gradient behind everything, mesh renderers and figures lit by one directional
-// light, soft shadows on the ground under figures and pickups, then transparent meshes far to near (walls
-// in front of the followed figure among them, faded), then sprites, lines, trails, particles and muzzle
-// flashes as camera-facing strips and quads.
+// light (pickups spinning, lids swinging open), soft shadows and glows on the ground under figures and
+// pickups, then transparent meshes far to near (walls in front of the followed figure among them, faded),
+// then sprites, lines, trails, tracers, sparks, letters and muzzle flashes as camera-facing strips and
+// quads. The recycled dead are drawn on a moment longer, sinking through the floor.
 #include <algorithm>
 #include <cmath>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/animation/Animator.h"
 #include "engine/animation/ParticleSystem.h"
 #include "engine/animation/TrailRenderer.h"
 #include "engine/core/Core.h"
 #include "engine/core/Time.h"
 #include "engine/frontend/Draw.h"
+#include "engine/frontend/Font.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Effects.h"
 #include "engine/render/Figure.h"
 #include "engine/render/Render.h"
 
@@ -95,6 +101,15 @@ void Attribs() {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex3), reinterpret_cast<void*>(6 * sizeof(float)));
 }
 
+// Seconds a recycled body takes to go under the floor.
+constexpr float kSinkSeconds = 1.0f;
+
+// A turn of `deg` about `axis` through `pivot`, then a shift.
+Matrix4x4 About(const Vector3& pivot, const Vector3& axis, float deg, const Vector3& shift = Vector3::zero()) {
+    return Matrix4x4::TRS(pivot + shift, Quaternion::AngleAxis(deg, axis), Vector3::one()) *
+           Matrix4x4::TRS(-pivot, Quaternion::identity(), Vector3::one());
+}
+
 float Det3(const Matrix4x4& m) {
     return m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1)) -
            m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0)) +
@@ -165,7 +180,7 @@ struct SceneDrawer::Impl {
         if (!g) return;
         const Transform* t = r->transform();
         const Vector3 scale = t->lossyScale();
-        Matrix4x4 m = Matrix4x4::TRS(t->position(), t->rotation(), scale);
+        Matrix4x4 m = PictureMotion(r) * Matrix4x4::TRS(t->position(), t->rotation(), scale);
         const Material* mat = r->sharedMaterial.get();
         glUniform1i(pattern, mat ? static_cast<int>(mat->pattern) : 0);
         glUniform3f(boxSize, std::abs(scale.x), std::abs(scale.y), std::abs(scale.z));
@@ -173,6 +188,43 @@ struct SceneDrawer::Impl {
         c.a *= fade;
         DrawGpu(*g, m, c, !mat || mat->lit);
         glUniform1i(pattern, 0);
+    }
+
+    // The touch of that kind on the object, or on the nearest above it that has one when `up` is set.
+    template <class T>
+    static T* Find(const Transform* t, bool up) {
+        if (T::none()) return nullptr;
+        for (; t; t = up ? t->parent() : nullptr)
+            if (T* x = T::First([t](T* c) { return c->transform() == t && c->isActiveAndEnabled(); })) return x;
+        return nullptr;
+    }
+
+    // What the picture adds to a mesh's own place: a pickup's spin and bob, a lid swung open.
+    Matrix4x4 PictureMotion(MeshRenderer* r) {
+        Matrix4x4 out;
+        const float now = Time::time();
+        if (Lid* lid = Find<Lid>(r->transform(), false)) {
+            const Animator* anim = r->GetComponentInParent<Animator>();
+            static const int kDone = Animator::StringToHash("Done");
+            const bool opened = anim && anim->GetBool(kDone);
+            const bool away = lid->lastDrawn < 0 || now - lid->lastDrawn > 0.5f;
+            const float dt = away ? 1.0f : std::clamp(now - lid->lastDrawn, 0.0f, 0.1f);
+            lid->lastDrawn = now;
+            // Back from the pool a lid is shut at once; it opens over its time.
+            const float step = away ? 1.0f : dt / std::max(0.01f, lid->seconds);
+            lid->open = opened ? std::min(1.0f, lid->open + step) : std::max(0.0f, lid->open - step);
+            if (lid->open > 0) {
+                const Transform* t = r->transform();
+                const Vector3 hinge = t->TransformPoint({0, -0.5f, -0.5f});
+                out = About(hinge, t->right(), -lid->openDegrees * Mathf::SmoothStep(0, 1, lid->open));
+            }
+        }
+        if (Spin* spin = Find<Spin>(r->transform(), true)) {
+            const Vector3 pivot = spin->transform()->position();
+            const float bob = spin->bob * std::sin(2 * Mathf::PI * spin->bobHz * now);
+            out = About(pivot, Vector3::up(), std::fmod(spin->degreesPerSecond * now, 360.0f), {0, bob, 0}) * out;
+        }
+        return out;
     }
 
     void DrawGpu(const GpuMesh& g, const Matrix4x4& m, const Color& c, bool isLit) {
@@ -188,28 +240,77 @@ struct SceneDrawer::Impl {
 
     // The figures of this frame, posed, and where their shadows and flashes go.
     struct Posed {
-        Figure* figure;
+        const FigureBuild* build;
+        FigureMotion motion;
         Matrix4x4 root;
         Vector3 feet;
+        Vector3 back;  // behind the body, along the ground
+        float scale;
+        bool focus, ring;
+        Color ringColor;
         std::vector<Figure::PlacedPart> parts;
     };
     std::vector<Posed> posed;
+    // The dead of the last frame, should they be recycled before the next; and the recycled, going under.
+    struct Lying {
+        Handle<Figure> figure;
+        std::shared_ptr<const FigureBuild> build;
+        Posed pose;
+    };
+    std::vector<Lying> lying;
+    struct Ghost {
+        std::shared_ptr<const FigureBuild> build;
+        Posed pose;
+        float since;
+    };
+    std::list<Ghost> ghosts;
 
     void PoseFigures() {
         posed.clear();
         const float now = Time::time();
-        for (Figure* f : Object::FindObjectsOfType<Figure>()) {
+        std::vector<Lying> stillLying;
+        for (Figure* f : Figure::all()) {
             if (!f->isActiveAndEnabled()) continue;
             const Transform* frame = f->transform()->parent() ? f->transform()->parent() : f->transform();
             Matrix4x4 root = Matrix4x4::TRS(frame->position(), frame->rotation(), frame->lossyScale());
-            f->Sample(now);
-            posed.push_back({f, root, frame->position(), f->Pose(root)});
+            const FigureMotion& m = f->Sample(now);
+            posed.push_back({&f->build, m, root, frame->position(), -frame->forward(), std::abs(frame->lossyScale().x),
+                             f->focus, f->ring, f->ringColor, f->Pose(root)});
+            if (m.fall < 0.99f) continue;
+            Lying l{Handle<Figure>(f), nullptr, posed.back()};
+            for (const Lying& was : lying)
+                if (was.figure.get() == f) l.build = was.build;
+            if (!l.build) l.build = std::make_shared<const FigureBuild>(f->build);
+            l.pose.parts.clear();
+            stillLying.push_back(std::move(l));
+        }
+        // A body that was lying and is now put away (back in its pool) goes under the floor from where it lay;
+        // one destroyed with its scene is simply gone.
+        for (Lying& was : lying) {
+            const Figure* f = was.figure.get();
+            if (!f || f->isActiveAndEnabled()) continue;
+            ghosts.push_back({was.build, std::move(was.pose), now});
+        }
+        lying = std::move(stillLying);
+        for (auto it = ghosts.begin(); it != ghosts.end();) {
+            const float sink = (now - it->since) / kSinkSeconds;
+            if (sink >= 1 || sink < 0) {
+                it = ghosts.erase(it);
+                continue;
+            }
+            Posed p = it->pose;
+            p.build = it->build.get();
+            p.motion.sink = sink;
+            p.ring = p.focus = false;
+            p.parts = Figure::Pose(*p.build, p.motion, p.root);
+            posed.push_back(std::move(p));
+            ++it;
         }
     }
 
     void DrawFigures() {
         for (const Posed& p : posed) {
-            const float flash = p.figure->motion().flash;
+            const float flash = p.motion.flash;
             for (const Figure::PlacedPart& part : p.parts) {
                 const GpuMesh* g = Upload(Mesh::CoarsePrimitive(part.part->shape));
                 if (!g) continue;
@@ -247,30 +348,32 @@ struct SceneDrawer::Impl {
     void CollectShadows() {
         dynamic.clear();
         for (const Posed& p : posed) {
-            const FigureMotion& m = p.figure->motion();
-            const float scale = std::abs(p.figure->transform()->parent() ? p.figure->transform()->parent()->lossyScale().x : 1.0f);
-            const float r = p.figure->build.shadowRadius * scale;
+            const FigureMotion& m = p.motion;
+            const float r = p.build->shadowRadius * p.scale;
             Vector3 at{p.feet.x, p.feet.y + 0.02f, p.feet.z};
-            if (m.fall > 0) {
-                // Lying down, the shadow stretches out behind the feet.
-                const Vector3 back = -p.figure->transform()->parent()->forward();
-                at = at + back * (m.fall * (p.figure->build.hipHeight + p.figure->build.torsoLength) * 0.5f * scale);
-            }
-            if (p.figure->ring) Blob(at + Vector3(0, 0.005f, 0), r * 2.0f, 0.35f, p.figure->ringColor);
+            // Lying down, the shadow stretches out behind the feet.
+            if (m.fall > 0) at = at + p.back * (m.fall * (p.build->hipHeight + p.build->torsoLength) * 0.5f * p.scale);
+            if (p.ring) Blob(at + Vector3(0, 0.005f, 0), r * 2.0f, 0.35f, p.ringColor);
             Blob(at + Vector3(0, 0.01f, 0), r * (1 + 0.8f * m.fall), 0.5f * (1 - m.sink));
         }
-        for (DropShadow* d : Object::FindObjectsOfType<DropShadow>()) {
+        const float now = Time::time();
+        for (DropShadow* d : DropShadow::all()) {
             if (!d->isActiveAndEnabled()) continue;
             const Vector3 at = d->transform()->position();
-            Blob({at.x, GroundUnder(at, at.y) + 0.02f, at.z}, d->radius, 0.45f);
+            const Vector3 ground{at.x, GroundUnder(at, at.y) + 0.02f, at.z};
+            if (d->glow.a > 0) {
+                const float pulse = 0.8f + 0.2f * std::sin(now * 4);
+                Blob(ground, d->radius * 2.4f * pulse, d->glow.a, d->glow);
+            }
+            Blob(ground + Vector3(0, 0.005f, 0), d->radius, 0.45f);
         }
     }
 
     // Flashes at the guns that just fired: a bright star at the muzzle for the first frames of a shot.
     void CollectMuzzleFlashes(const Vector3& right, const Vector3& up) {
         for (const Posed& p : posed) {
-            const FigureMotion& m = p.figure->motion();
-            if (m.recoil < 0.55f || !p.figure->build.armed) continue;
+            const FigureMotion& m = p.motion;
+            if (m.recoil < 0.55f || !p.build->armed) continue;
             for (const Figure::PlacedPart& part : p.parts) {
                 if (part.part->bone != FigureBone::Weapon) continue;
                 // The far end of the gun's long axis.
@@ -330,6 +433,106 @@ struct SceneDrawer::Impl {
         PushQuad(centre - r - u, centre - r + u, centre + r + u, centre + r - u, c, c);
     }
 
+    // A flat disc facing along the cross of the two axes.
+    void Disc(const Vector3& centre, const Vector3& right, const Vector3& up, float radius, const Color& c) {
+        constexpr int kSides = 16;
+        for (int i = 0; i < kSides; ++i) {
+            const float a0 = 2 * Mathf::PI * static_cast<float>(i) / kSides;
+            const float a1 = 2 * Mathf::PI * static_cast<float>(i + 1) / kSides;
+            Push(centre, c);
+            Push(centre + (right * std::cos(a0) + up * std::sin(a0)) * radius, c);
+            Push(centre + (right * std::cos(a1) + up * std::sin(a1)) * radius, c);
+        }
+    }
+
+    // Text in the window's pixel font laid in the plane of the two axes, centred, each pixel a small square:
+    // first all the outline squares (a little larger), then the letter squares over them.
+    void Letters(const std::string& text, const Vector3& centre, const Vector3& right, const Vector3& up,
+                 float height, const Color& fill, const Color& edge) {
+        const std::vector<uint32_t> cps = DecodeUtf8(text);
+        if (cps.empty()) return;
+        const float px = height / kGlyphHeight;
+        const float width = (static_cast<float>(cps.size()) * kCellWidth - 1) * px;
+        const Vector3 topLeft = centre - right * (width * 0.5f) + up * (height * 0.5f);
+        for (int pass = 0; pass < 2; ++pass) {
+            const float grow = pass == 0 ? 0.55f * px : 0.0f;
+            const Color& c = pass == 0 ? edge : fill;
+            if (c.a <= 0) continue;
+            for (size_t i = 0; i < cps.size(); ++i) {
+                const Glyph& g = GlyphFor(cps[i]);
+                for (int row = 0; row < kGlyphHeight; ++row)
+                    for (int col = 0; col < kGlyphWidth; ++col) {
+                        if (!(g[static_cast<size_t>(row)] & (0x10 >> col))) continue;
+                        const Vector3 corner = topLeft + right * ((static_cast<float>(i) * kCellWidth + col) * px) -
+                                               up * (static_cast<float>(row) * px);
+                        const Vector3 a = corner - right * grow + up * grow;
+                        const Vector3 r = right * (px + 2 * grow), u = up * (px + 2 * grow);
+                        PushQuad(a, a - u, a - u + r, a + r, c, c);
+                    }
+            }
+        }
+    }
+
+    // A bullet's streak: a wide soft glow and a hot core from where it was a moment ago to where it is.
+    void CollectTracers(const Vector3& eye) {
+        const float now = Time::time();
+        for (Tracer* t : Tracer::all()) {
+            if (!t->isActiveAndEnabled()) continue;
+            if (t->lastDrawn < 0 || now - t->lastDrawn > 0.1f || now < t->lastDrawn) t->firstSeen = now;
+            t->lastDrawn = now;
+            const Rigidbody* body = t->GetComponentInParent<Rigidbody>();
+            const Vector3 v = body ? body->velocity() : Vector3::zero();
+            const float speed = v.magnitude();
+            if (speed < 0.5f) continue;
+            // No further back than the bullet has been seen: a fresh shot does not streak out of the gun's back.
+            const float len = speed * std::min(t->seconds, now - t->firstSeen + 1.0f / 60);
+            const Vector3 head = t->transform()->position(), tail = head - v * (len / speed);
+            Color glowTail = t->glow, coreTail = t->core;
+            glowTail.a = 0, coreTail.a = 0;
+            Ribbon({tail, head}, {t->width * 0.5f, t->width * 2.5f}, {glowTail, t->glow}, eye);
+            Ribbon({tail, head}, {t->width * 0.2f, t->width}, {coreTail, t->core}, eye);
+        }
+    }
+
+    // Letters over pickups (an icon facing the eye, on its badge) and on the faces of letter blocks.
+    void CollectIcons(const Vector3& eye, const Vector3& right, const Vector3& up) {
+        const float now = Time::time();
+        for (Icon* icon : Icon::all()) {
+            if (!icon->isActiveAndEnabled()) continue;
+            std::string text = icon->text;
+            auto* mr = icon->GetComponent<MeshRenderer>();
+            if (icon->fromMaterial) text = mr && mr->sharedMaterial ? mr->sharedMaterial->name : std::string();
+            if (text.empty()) continue;
+            const Transform* t = icon->transform();
+            if (icon->placement == Icon::Placement::Over) {
+                Vector3 at = t->position() + Vector3(0, icon->above, 0);
+                if (const Spin* spin = Find<Spin>(t, true))
+                    at.y += spin->bob * std::sin(2 * Mathf::PI * spin->bobHz * now);
+                // A touch toward the eye, so the model it floats over does not cut it.
+                at = at + (eye - at).normalized() * 0.3f;
+                if (icon->disc.a > 0) {
+                    Disc(at, right, up, icon->height * 1.05f, icon->outline);
+                    Disc(at, right, up, icon->height * 0.92f, icon->disc);
+                }
+                Letters(text, at, right, up, icon->height, icon->color, icon->disc.a > 0 ? Color::clear() : icon->outline);
+                continue;
+            }
+            // The four sides and the top of a unit box, each facing out, read upright.
+            const Vector3 size = t->lossyScale();
+            const Vector3 axes[] = {t->forward(), -t->forward(), t->right(), -t->right()};
+            const float halves[] = {size.z, size.z, size.x, size.x};
+            for (int i = 0; i < 4; ++i) {
+                const Vector3 n = axes[i];
+                if (Vector3::Dot(n, eye - t->position()) <= 0) continue;
+                const Vector3 centre = t->position() + n * (std::abs(halves[i]) * 0.5f + 0.01f);
+                Letters(text, centre, Vector3::Cross(n, Vector3::up()).normalized(), Vector3::up(),
+                        icon->height, icon->color, icon->outline);
+            }
+            const Vector3 top = t->position() + t->up() * (std::abs(size.y) * 0.5f + 0.01f);
+            Letters(text, top, t->right(), t->forward(), icon->height, icon->color, icon->outline);
+        }
+    }
+
     // Uploads what dynamic holds and draws it unlit, in world space (or as given when clip is set).
     void DrawDynamic(const Matrix4x4& viewProj) {
         if (dynamic.empty()) return;
@@ -363,6 +566,8 @@ struct SceneDrawer::Impl {
         const Transform* ct = cam.transform();
         Vector3 eye = ct->position(), right = ct->right(), up = ct->up();
         CollectMuzzleFlashes(right, up);
+        CollectTracers(eye);
+        CollectIcons(eye, right, up);
         for (Renderer* r : Renderer::all()) {
             if (auto* s = dynamic_cast<SpriteRenderer*>(r)) {
                 Color c = s->drawnColor();
@@ -402,11 +607,21 @@ struct SceneDrawer::Impl {
             buffer.resize(static_cast<size_t>(ps->particleCount()));
             int count = ps->GetParticles(buffer);
             bool local = ps->main.simulationSpace == ParticleSystemSimulationSpace::Local;
+            const Sparks* sparks = ps->GetComponent<Sparks>();
+            const bool hot = sparks && sparks->enabled();
             for (int i = 0; i < count; ++i) {
                 const Particle& p = buffer[static_cast<size_t>(i)];
                 float life = p.startLifetime > 0 ? Mathf::Clamp01(p.remainingLifetime / p.startLifetime) : 1.0f;
                 Vector3 at = local ? ps->transform()->TransformPoint(p.position) : p.position;
-                Billboard(at, {0.2f, 0.2f}, p.rotation, right, up, {1, 0.85f, 0.4f, life});
+                if (!hot) {
+                    Billboard(at, {0.2f, 0.2f}, p.rotation, right, up, {1, 0.85f, 0.4f, life});
+                    continue;
+                }
+                // White-hot while fresh, cooling to orange; stretched along its flight.
+                const Vector3 v = local ? ps->transform()->TransformDirection(p.velocity) : p.velocity;
+                const Color c = Color::Lerp({1, 0.45f, 0.1f, 0}, {1, 0.95f, 0.75f, 1}, life);
+                Ribbon({at - v * 0.05f, at}, {0.015f, 0.06f}, {Color(c.r, c.g, c.b, 0), c}, eye);
+                if (life > 0.75f) Billboard(at, Vector2(0.14f, 0.14f) * life, 45, right, up, c);
             }
         }
     }
@@ -482,9 +697,12 @@ void SceneDrawer::Draw(const Camera& camera, int width, int height, bool keepAlp
     std::vector<Seen> transparent, opaque;
     Vector3 eye = camera.transform()->position();
     s.PoseFigures();
-    std::vector<Vector3> kept;  // the points the camera keeps in view
+    // The points the camera keeps in view: the middle of every part of the followed figure, so that a wall
+    // over any of it, standing or lying, is faded.
+    std::vector<Vector3> kept;
     for (const auto& p : s.posed)
-        if (p.figure->focus) kept.push_back(p.root.MultiplyPoint3x4({0, 1.0f, 0}));
+        if (p.focus)
+            for (const Figure::PlacedPart& part : p.parts) kept.push_back(part.model.MultiplyPoint3x4(Vector3::zero()));
     for (Renderer* r : Renderer::all()) {
         auto* mr = dynamic_cast<MeshRenderer*>(r);
         if (!mr) continue;
@@ -492,9 +710,14 @@ void SceneDrawer::Draw(const Camera& camera, int width, int height, bool keepAlp
         // A figure draws itself in place of its body's mesh.
         if (auto* f = r->GetComponent<Figure>(); f && f->isActiveAndEnabled()) continue;
         float fade = 1;
-        if (r->sharedMaterial && r->sharedMaterial->fadesInTheWay)
+        if (r->sharedMaterial && r->sharedMaterial->fadesInTheWay && !kept.empty()) {
+            const Bounds box = r->bounds();
             for (const Vector3& k : kept)
-                if (Impl::Blocks(r->bounds(), eye, k)) fade = 0.3f;
+                if (Impl::Blocks(box, eye, k)) {
+                    fade = 0.3f;
+                    break;
+                }
+        }
         const float distance = (r->transform()->position() - eye).sqrMagnitude();
         if (fade < 1 || (r->sharedMaterial && r->sharedMaterial->transparent()))
             transparent.push_back({distance, mr, fade});

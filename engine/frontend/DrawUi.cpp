@@ -190,6 +190,12 @@ void DrawSceneLabels(Painter& p, const Camera* camera) {
         if (!t->gameObject()->activeInHierarchy() || t->text.empty() || !at(t->transform()->position(), pos)) continue;
         float size = t->fontSize > 0 ? static_cast<float>(t->fontSize) : small * 1.5f;
         auto runs = ParseRichText(t->text, t->color, size, false, false, t->richText);
+        // A dark rim of two pixels, so the text reads over whatever the scene shows behind it.
+        auto rim = runs;
+        for (TextRun& r : rim) r.color = {0.1f, 0.07f, 0.02f, r.color.a};
+        for (const auto& [dx, dy] : {std::pair{-2, 0}, {2, 0}, {0, -2}, {0, 2}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}})
+            Fonts::Draw(p, rim, Rect(pos.x - 1000 + static_cast<float>(dx), pos.y - size + static_cast<float>(dy), 2000, 2 * size),
+                        0.5f, 0.5f, 1, false);
         Fonts::Draw(p, runs, Rect(pos.x - 1000, pos.y - size, 2000, 2 * size), 0.5f, 0.5f, 1, false);
     }
 }

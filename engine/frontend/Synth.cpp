@@ -36,9 +36,67 @@ float Wave(int wave, float phase) {
     }
 }
 
+// The game's sounds by what they are played for.
+struct Known {
+    const char* name;
+    SoundKind kind;
+};
+constexpr Known kKnown[] = {
+    {"Sounds/Pistol_Shoot", SoundKind::Shot},        {"Sounds/Pistol_Shoot_Team", SoundKind::Shot},
+    {"Sounds/Shotgun_Shoot", SoundKind::Shot},       {"Sounds/Shotgun_Shoot_Team", SoundKind::Shot},
+    {"Sounds/AK_Shoot", SoundKind::Shot},            {"Sounds/AK_Shoot_Team", SoundKind::Shot},
+    {"Sounds/Sniper_Shoot", SoundKind::Shot},        {"Sounds/Sniper_Shoot_Team", SoundKind::Shot},
+    {"Sounds/Gatling_Shoot", SoundKind::Shot},       {"Sounds/Gatling_Shoot_Team", SoundKind::Shot},
+    {"Sounds/Pistol_Reload", SoundKind::Reload},     {"Sounds/Shotgun_Reload", SoundKind::Reload},
+    {"Sounds/AK_Reload", SoundKind::Reload},         {"Sounds/Sniper_Reload", SoundKind::Reload},
+    {"Sounds/Gatling_Reload", SoundKind::Reload},    {"Sounds/ReloadAkm", SoundKind::Reload},
+    {"Sounds/ReloadAug", SoundKind::Reload},         {"Sounds/Footstep01", SoundKind::Footstep},
+    {"Sounds/Footstep02", SoundKind::Footstep},      {"Sounds/Footstep03", SoundKind::Footstep},
+    {"Sounds/Footstep04", SoundKind::Footstep},      {"Sounds/Jump", SoundKind::Jump},
+    {"Sounds/Runebook Roar", SoundKind::Roar},       {"Sounds/NextBoss Roar", SoundKind::Roar},
+    {"Sounds/PrismBlue_Roar", SoundKind::Roar},      {"Sounds/Pick_up_Item", SoundKind::Pickup},
+    {"Sounds/Pick_up_weapon", SoundKind::Pickup},    {"Sounds/sfx_click", SoundKind::Click},
+    {"Sounds/SFX_Win", SoundKind::Win},              {"Sounds/SFX_Lose", SoundKind::Lose},
+    {"Sounds/doublekill", SoundKind::Announcer},     {"Sounds/triplekill", SoundKind::Announcer},
+    {"Sounds/quadkill", SoundKind::Announcer},       {"Sounds/rampage", SoundKind::Announcer},
+    {"Sounds/doublerampage", SoundKind::Announcer},  {"Sounds/triplerampage", SoundKind::Announcer},
+    {"Sounds/sfx_crowd_applause_01", SoundKind::Crowd}, {"Sounds/sfx_crowd_applause_02", SoundKind::Crowd},
+    {"Sounds/sfx_crowd_applause_03", SoundKind::Crowd}, {"Sounds/sfx_crowd_oohs_01", SoundKind::Crowd},
+    {"Sounds/sfx_crowd_oohs_02", SoundKind::Crowd},  {"Sounds/sfx_crowd_oohs_03", SoundKind::Crowd},
+    {"Sounds/sfx_score_loop", SoundKind::Score},     {"Sounds/sfx_score_stop", SoundKind::Score},
+    {"Sounds/sfx_unlock", SoundKind::Unlock},        {"Sounds/sfx_notice", SoundKind::Notice},
+    {"Sounds/sfx_error", SoundKind::Error},
+};
+constexpr const char* kMusic[] = {"Musics/Bgm_Menu", "Musics/Bgm_Gameplay_4", "Musics/Bgm_Gameplay_5"};
+
+// The family of a name the table does not hold, by the words in it.
+SoundKind KindByWords(const std::string& clip) {
+    if (Has(clip, "Shoot")) return SoundKind::Shot;
+    if (Has(clip, "Roar")) return SoundKind::Roar;
+    if (Has(clip, "Reload")) return SoundKind::Reload;
+    if (Has(clip, "Footstep")) return SoundKind::Footstep;
+    if (Has(clip, "Jump")) return SoundKind::Jump;
+    if (Has(clip, "Pick_up")) return SoundKind::Pickup;
+    if (Has(clip, "unlock")) return SoundKind::Unlock;
+    if (Has(clip, "click")) return SoundKind::Click;
+    if (Has(clip, "Win")) return SoundKind::Win;
+    if (Has(clip, "Lose")) return SoundKind::Lose;
+    if (Has(clip, "kill") || Has(clip, "rampage")) return SoundKind::Announcer;
+    if (Has(clip, "applause") || Has(clip, "oohs")) return SoundKind::Crowd;
+    if (Has(clip, "score")) return SoundKind::Score;
+    return SoundKind::Other;
+}
+
+SoundKind KindOf(const std::string& clip) {
+    for (const Known& k : kKnown)
+        if (clip == k.name) return k.kind;
+    return KindByWords(clip);
+}
+
 // Each weapon its own weight of shot.
 SoundRecipe Shot(const std::string& clip) {
     SoundRecipe r;
+    r.kind = SoundKind::Shot;
     r.noise = 0.75f;
     r.decay = 3;
     r.smooth = 0.3f;
@@ -55,6 +113,7 @@ SoundRecipe Shot(const std::string& clip) {
 
 SoundRecipe Roar(uint32_t h) {
     SoundRecipe r;
+    r.kind = SoundKind::Roar;
     r.seconds = 1.1f;
     r.startHz = 90.0f + static_cast<float>(h % 60);
     r.endHz = r.startHz * 0.6f;
@@ -69,69 +128,115 @@ SoundRecipe Roar(uint32_t h) {
 }
 }  // namespace
 
+const char* ToString(SoundKind kind) {
+    switch (kind) {
+        case SoundKind::Other: return "Other";
+        case SoundKind::Shot: return "Shot";
+        case SoundKind::Reload: return "Reload";
+        case SoundKind::Footstep: return "Footstep";
+        case SoundKind::Jump: return "Jump";
+        case SoundKind::Roar: return "Roar";
+        case SoundKind::Pickup: return "Pickup";
+        case SoundKind::Click: return "Click";
+        case SoundKind::Win: return "Win";
+        case SoundKind::Lose: return "Lose";
+        case SoundKind::Announcer: return "Announcer";
+        case SoundKind::Crowd: return "Crowd";
+        case SoundKind::Score: return "Score";
+        case SoundKind::Unlock: return "Unlock";
+        case SoundKind::Notice: return "Notice";
+        case SoundKind::Error: return "Error";
+    }
+    return "?";
+}
+
+const std::vector<std::string>& KnownClips() {
+    static const std::vector<std::string> all = [] {
+        std::vector<std::string> v;
+        for (const Known& k : kKnown) v.emplace_back(k.name);
+        for (const char* m : kMusic) v.emplace_back(m);
+        return v;
+    }();
+    return all;
+}
+
 bool IsMusic(const std::string& clip) { return clip.rfind("Bgm", 0) == 0 || Has(clip, "Musics/") || Has(clip, "/Bgm"); }
 
 SoundRecipe RecipeFor(const std::string& clip) {
+    // A bare name is the clip of that name in the sounds' folder.
+    if (clip.find('/') == std::string::npos) return RecipeFor("Sounds/" + clip);
     const uint32_t h = Fnv1a(clip);
-    const float vary = static_cast<float>(h % 13) / 12.0f;  // 0..1, steady per name
+    const float vary = static_cast<float>(h % 1000) / 999.0f;  // 0..1, steady per name
     SoundRecipe r;
-    if (Has(clip, "Shoot")) return Shot(clip);
-    if (Has(clip, "Roar")) return Roar(h);
-    if (Has(clip, "Reload")) {
-        // Two clicks of the magazine, out and in.
-        r.seconds = 0.5f, r.startHz = 1800 + 400 * vary, r.endHz = 900, r.noise = 0.6f, r.wave = 1, r.decay = 0.6f;
-        r.notes = {0, -100, -100, 5};  // -100 is a rest
-        return r;
-    }
-    if (Has(clip, "Footstep")) {
-        r.seconds = 0.09f, r.startHz = 110 + 30 * vary, r.endHz = 60, r.noise = 0.7f, r.smooth = 0.85f, r.decay = 4;
-        r.volume = 0.6f;
-        return r;
-    }
-    if (Has(clip, "Jump")) {
-        r.seconds = 0.25f, r.startHz = 260, r.endHz = 620, r.wave = 1, r.decay = 1.5f, r.volume = 0.5f;
-        return r;
-    }
-    if (Has(clip, "Pick_up") || Has(clip, "unlock")) {
-        r.seconds = Has(clip, "unlock") ? 0.6f : 0.3f;
-        r.startHz = r.endHz = 660 + 120 * vary;
-        r.notes = Has(clip, "weapon") ? std::vector<int>{0, 7, 12} : std::vector<int>{0, 4, 7, 12};
-        r.decay = 0.8f;
-        return r;
-    }
-    if (Has(clip, "click")) {
-        r.seconds = 0.04f, r.startHz = r.endHz = 1400, r.wave = 1, r.decay = 3, r.volume = 0.5f;
-        return r;
-    }
-    if (Has(clip, "Win")) {
-        r.seconds = 1.6f, r.startHz = r.endHz = 523, r.wave = 1, r.decay = 0.7f;
-        r.notes = {0, 4, 7, 12, 7, 12};
-        return r;
-    }
-    if (Has(clip, "Lose")) {
-        r.seconds = 1.6f, r.startHz = r.endHz = 392, r.wave = 2, r.decay = 0.8f;
-        r.notes = {0, -1, -3, -5, -8};
-        return r;
-    }
-    if (Has(clip, "kill") || Has(clip, "rampage")) {
-        // The announcer's sting: more notes for the bigger streaks.
-        const int steps = Has(clip, "double") ? 2 : Has(clip, "triple") ? 3 : Has(clip, "quad") ? 4 : 5;
-        r.seconds = 0.9f, r.startHz = r.endHz = Has(clip, "rampage") ? 330 : 440, r.wave = 2, r.decay = 0.6f;
-        for (int i = 0; i < steps; ++i) r.notes.push_back(i * 3);
-        return r;
-    }
-    if (Has(clip, "applause") || Has(clip, "oohs")) {
-        r.seconds = 1.6f, r.noise = 1, r.smooth = Has(clip, "oohs") ? 0.9f : 0.2f, r.attack = 0.2f, r.decay = 1.2f;
-        r.startHz = r.endHz = 300 + 60 * vary;
-        if (Has(clip, "oohs")) r.noise = 0.5f, r.vibratoHz = 5, r.vibratoDepth = 0.05f, r.endHz = r.startHz * 0.8f;
-        r.volume = 0.5f;
-        return r;
-    }
-    if (Has(clip, "score")) {
-        r.seconds = Has(clip, "loop") ? 0.12f : 0.3f, r.startHz = r.endHz = 880 + 200 * vary, r.decay = 2;
-        r.notes = Has(clip, "stop") ? std::vector<int>{0, 12} : std::vector<int>{};
-        r.volume = 0.6f;
-        return r;
+    r.kind = KindOf(clip);
+    switch (r.kind) {
+        case SoundKind::Shot: return Shot(clip);
+        case SoundKind::Roar: return Roar(h);
+        case SoundKind::Reload:
+            // Two clicks of the magazine, out and in.
+            r.seconds = 0.5f, r.startHz = 1800 + 400 * vary, r.endHz = 900, r.noise = 0.6f, r.wave = 1, r.decay = 0.6f;
+            r.notes = {0, -100, -100, 5};  // -100 is a rest
+            return r;
+        case SoundKind::Footstep:
+            r.seconds = 0.09f, r.startHz = 110 + 30 * vary, r.endHz = 60, r.noise = 0.7f, r.smooth = 0.85f, r.decay = 4;
+            r.volume = 0.6f;
+            return r;
+        case SoundKind::Jump:
+            r.seconds = 0.25f, r.startHz = 260, r.endHz = 620, r.wave = 1, r.decay = 1.5f, r.volume = 0.5f;
+            return r;
+        case SoundKind::Pickup:
+            r.seconds = 0.3f;
+            r.startHz = r.endHz = 660 + 120 * vary;
+            r.notes = Has(clip, "weapon") ? std::vector<int>{0, 7, 12} : std::vector<int>{0, 4, 7, 12};
+            r.decay = 0.8f;
+            return r;
+        case SoundKind::Unlock:
+            // A longer, brighter chime than a pickup's.
+            r.seconds = 0.6f;
+            r.startHz = r.endHz = 784 + 120 * vary;
+            r.notes = {0, 4, 7, 12, 16};
+            r.decay = 0.8f;
+            return r;
+        case SoundKind::Notice:
+            // A soft two-note ping.
+            r.seconds = 0.35f, r.startHz = r.endHz = 880, r.decay = 1.2f, r.volume = 0.6f;
+            r.notes = {0, 5};
+            return r;
+        case SoundKind::Error:
+            // A low buzz stepping down.
+            r.seconds = 0.4f, r.startHz = r.endHz = 220, r.wave = 1, r.decay = 1, r.volume = 0.6f;
+            r.notes = {0, -4};
+            return r;
+        case SoundKind::Click:
+            r.seconds = 0.04f, r.startHz = r.endHz = 1400, r.wave = 1, r.decay = 3, r.volume = 0.5f;
+            return r;
+        case SoundKind::Win:
+            r.seconds = 1.6f, r.startHz = r.endHz = 523, r.wave = 1, r.decay = 0.7f;
+            r.notes = {0, 4, 7, 12, 7, 12};
+            return r;
+        case SoundKind::Lose:
+            r.seconds = 1.6f, r.startHz = r.endHz = 392, r.wave = 2, r.decay = 0.8f;
+            r.notes = {0, -1, -3, -5, -8};
+            return r;
+        case SoundKind::Announcer: {
+            // The announcer's sting: more notes for the bigger streaks.
+            const int steps = Has(clip, "double") ? 2 : Has(clip, "triple") ? 3 : Has(clip, "quad") ? 4 : 5;
+            r.seconds = 0.9f, r.startHz = r.endHz = Has(clip, "rampage") ? 330 : 440, r.wave = 2, r.decay = 0.6f;
+            for (int i = 0; i < steps; ++i) r.notes.push_back(i * 3);
+            return r;
+        }
+        case SoundKind::Crowd:
+            r.seconds = 1.6f, r.noise = 1, r.smooth = Has(clip, "oohs") ? 0.9f : 0.2f, r.attack = 0.2f, r.decay = 1.2f;
+            r.startHz = r.endHz = 300 + 60 * vary;
+            if (Has(clip, "oohs")) r.noise = 0.5f, r.vibratoHz = 5, r.vibratoDepth = 0.05f, r.endHz = r.startHz * 0.8f;
+            r.volume = 0.5f;
+            return r;
+        case SoundKind::Score:
+            r.seconds = Has(clip, "loop") ? 0.12f : 0.3f, r.startHz = r.endHz = 880 + 200 * vary, r.decay = 2;
+            r.notes = Has(clip, "stop") ? std::vector<int>{0, 12} : std::vector<int>{};
+            r.volume = 0.6f;
+            return r;
+        case SoundKind::Other: break;
     }
     // Anything else: a short blip of its own pitch.
     r.seconds = 0.12f;

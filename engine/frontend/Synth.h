@@ -9,8 +9,13 @@ namespace frontend {
 
 constexpr int kSynthRate = 44100;
 
+// The families of sounds: what a name is played for decides how it is made.
+enum class SoundKind { Other, Shot, Reload, Footstep, Jump, Roar, Pickup, Click, Win, Lose, Announcer, Crowd, Score, Unlock, Notice, Error };
+const char* ToString(SoundKind kind);
+
 // How one sound is made.
 struct SoundRecipe {
+    SoundKind kind = SoundKind::Other;
     float seconds = 0.1f;
     float startHz = 440, endHz = 440;  // pitch glides from start to end
     float noise = 0;                   // share of noise against the tone
@@ -23,10 +28,14 @@ struct SoundRecipe {
     float volume = 1;
 };
 
-// The recipe of a clip name: its family by the words in the name, varied by the rest so that no two
-// names sound alike. Music names (starting "Bgm" or under "Musics/") are loops.
+// The recipe of a clip name: its family from the table of the game's sounds (with or without the
+// "Sounds/" folder), else by the words in the name; varied by the rest so that no two names sound alike.
+// Music names (starting "Bgm" or under "Musics/") are loops.
 SoundRecipe RecipeFor(const std::string& clip);
 bool IsMusic(const std::string& clip);
+// Every sound and music name the game plays, as the clips are named ("Sounds/AK_Shoot"): made when the
+// sound opens, so that no sound waits for its making on first use.
+const std::vector<std::string>& KnownClips();
 // Mono samples in -1..1 at kSynthRate.
 std::vector<float> Synthesize(const SoundRecipe& recipe);
 // A music loop of a few bars, seeded by the name.

@@ -24,9 +24,6 @@ constexpr float kFallSeconds = 0.55f;
 constexpr float kReloadSeconds = 1.0f;
 constexpr float kRoarSeconds = 0.6f;
 constexpr float kSwingSeconds = 0.7f;
-// The dead lie a while, then go under the floor in a second.
-constexpr float kLieSeconds = 2.5f;
-constexpr float kSinkSeconds = 1.0f;
 // A figure not drawn for this long was away (pooled, hidden): what it lost meanwhile is no hit.
 constexpr float kAwaySeconds = 0.5f;
 
@@ -68,7 +65,8 @@ const FigureMotion& Figure::Sample(float now) {
         }
     }
     if (dead && !wasDead_) deadAt_ = now;
-    if (!dead && wasDead_) appearAt_ = now;
+    // Up again where it lay (a revival) gets up; back from the pool it comes in as its logic brings it.
+    if (!dead && wasDead_ && !away) appearAt_ = now;
     wasDead_ = dead;
 
     const float h = health ? health() : -1;
@@ -108,12 +106,12 @@ const FigureMotion& Figure::Sample(float now) {
     if (dead) {
         const float age = now - deadAt_;
         m.fall = Mathf::SmoothStep(0, 1, std::clamp(age / kFallSeconds, 0.0f, 1.0f));
-        m.sink = std::clamp((age - kLieSeconds) / kSinkSeconds, 0.0f, 1.0f);
         m.rise = 1;
     } else {
         m.fall = 0;
-        m.sink = 0;
     }
+    // The dead lie where they fell; they go under the floor once recycled (the drawer's part).
+    m.sink = 0;
     return m;
 }
 
@@ -126,7 +124,7 @@ std::vector<Figure::PlacedPart> Figure::Pose(const FigureBuild& b, const FigureM
     const float sway = std::sin(m.time * 1.7f);
 
     // The whole body: rising from below the floor, falling back onto it, then sinking through it.
-    Vector3 rootOffset{0, -(1 - m.rise) * (standing + 0.3f) - m.sink * 0.8f, 0};
+    Vector3 rootOffset{0, -(1 - m.rise) * (standing + 0.3f) - m.sink * (b.shoulderWidth + 0.6f), 0};
     rootOffset.y += 0.18f * m.fall;
     Matrix4x4 body = root * Matrix4x4::TRS(rootOffset, Quaternion::Euler(-88 * m.fall, 0, 0), Vector3::one());
 

@@ -6,8 +6,9 @@
 // The figure's frame is its parent's: feet at the origin, +z forward, y up, in metres before the parent's
 // scale. The animator parameters read are plain names: "Speed" (stride), "Aiming", "Fire" (a shot per
 // trigger), "Reload", "Attack" (the melee swing, opened by a roar when the build roars), "Defeat" (the
-// death fall), "Appear" (the rise; a figure that comes back from death rises too); a drop of the health
-// reading is a hit (flinch and flash).
+// death fall; a disabled animator, as a switched-on ragdoll leaves it, is a fall too), "Appear" (the
+// rise; a figure that comes back from death where it lay gets up too); a drop of the health reading is
+// a hit (flinch and flash).
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Math.h"
 #include "engine/math/Matrix4x4.h"
+#include "engine/render/Effects.h"
 #include "engine/render/Mesh.h"
 
 enum class FigureBone { Torso, Head, ArmL, ArmR, LegL, LegR, Weapon, Count };
@@ -57,12 +59,12 @@ struct FigureMotion {
     float roar = 0;
     float flinch = 0;      // 1 at a hit, fading
     float flash = 0;       // the white flash of a hit
-    float rise = 1;        // 0 under the floor, 1 standing
+    float rise = 1;        // 0 under the floor, 1 standing (a get-up; a monster rises by its transform)
     float fall = 0;        // 0 standing, 1 lying
-    float sink = 0;        // metres into the floor once lying a while
+    float sink = 0;        // 0..1 of the way under the floor (a recycled body, drawn on for a moment)
 };
 
-class Figure : public Behaviour {
+class Figure : public Shown<Figure> {
 public:
     FigureBuild build;
     // The body the camera keeps in view (walls in the way are drawn faded).
@@ -97,9 +99,11 @@ private:
 };
 
 // A soft dark disc on the ground under its object (pickups, boxes); figures cast their own.
-class DropShadow : public Behaviour {
+class DropShadow : public Shown<DropShadow> {
 public:
     DropShadow() = default;
     explicit DropShadow(float r) : radius(r) {}
     float radius = 0.4f;
+    // A soft light of this colour on the ground around the shadow, pulsing (pickups); none when clear.
+    Color glow{0, 0, 0, 0};
 };

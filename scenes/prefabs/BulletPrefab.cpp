@@ -27,6 +27,7 @@ void BuildBullet(GameObject& root) {
     root.AddComponent<SphereCollider>(0.05f)->SetIsTrigger(true);
     // Drawn a little larger than it hits, so that a shot reads at the fight's distance.
     look::AddShape(root.transform(), PrimitiveType::Sphere, look::kBullet, Vector3::zero(), Vector3::one() * kDrawnSize);
+    look::AddTracer(&root);
     auto* bullet = root.AddComponent<BulletSimulation>();
     bullet->rigid = body;
     // Monsters take the hit; walls and the floor just stop it.

@@ -6,6 +6,7 @@
 #include "gameplay/world/AutoRecycle.h"
 #include "gameplay/world/EffectManager.h"
 #include "gameplay/world/EfxMoney.h"
+#include "scenes/prefabs/Look.h"
 
 namespace prefabs {
 namespace {
@@ -23,6 +24,7 @@ void BuildHitEfx(GameObject& root) {
     sparks->emission.rateOverTime = 0;
     sparks->emission.SetBursts({ParticleBurst{0, 8}});
     root.AddComponent<ParticleSystemAutoRecycle>();
+    look::AddSparks(&root);
 }
 
 // A rising glow around the character for a moment.

@@ -39,7 +39,10 @@ void BuildModel(GameObject& root, int index) {
     root.AddComponent<Animator>(controller);
     GameObject* head = GameObject::Create("Head", root.transform());
     head->transform()->SetLocalPosition({0, 1.7f, 0});
-    root.AddComponent<RagdollController>()->headTransform = head->transform();
+    auto* ragdoll = root.AddComponent<RagdollController>();
+    ragdoll->headTransform = head->transform();
+    // Limp, it switches the animator off: the figure reads that as its fall.
+    ragdoll->anim = root.GetComponent<Animator>();
     GameObject* bullet = Resources::LoadTemplate(kBulletTemplate);
     for (WeaponType kind : kGuns) {
         GameObject* gun = GameObject::Create(EnumToString(kind), root.transform());

@@ -34,33 +34,34 @@ GameObject* Look(PrimitiveType shape, const char* name, Transform* parent, Vecto
 }
 
 // The trigger and the spinning holder every pickup shows its model under.
-Transform* PickupBase(GameObject& root, InteractItemDrop& drop) {
+Transform* PickupBase(GameObject& root, InteractItemDrop& drop, const Color& glow) {
     root.layer = kIgnoreRaycast;
     root.AddComponent<SphereCollider>(kPickupRadius, Vector3(0, kPickupRadius, 0))->SetIsTrigger(true);
     GameObject* holder = GameObject::Create("ModelContainer", root.transform());
     holder->layer = kIgnoreRaycast;
     holder->transform()->SetLocalPosition(Vector3(0, 0.6f, 0));
     drop.modelContaier = holder->transform();
-    look::AddDropShadow(holder, 0.4f);
+    look::ShowPickup(holder, 0.4f, glow);
     return holder->transform();
 }
 
 void BuildWeaponDrop(GameObject& root) {
     auto* drop = root.AddComponent<InteractWeaponDrop>();
     drop->typeToSpawn.assign(std::begin(kPickupKinds), std::end(kPickupKinds));
-    PickupBase(root, *drop);
+    PickupBase(root, *drop, Color(1, 0.8f, 0.3f, 1));
 }
 
-void BuildBuffItem(GameObject& root, EventID kind, Color color) {
+void BuildBuffItem(GameObject& root, EventID kind, Color color, const char* icon) {
     auto* item = root.AddComponent<InteractBuffItem>();
     item->buffType = kind;
-    Transform* holder = PickupBase(root, *item);
-    Look(PrimitiveType::Cube, "Model", holder, {}, {0.4f, 0.4f, 0.4f}, color);
+    Transform* holder = PickupBase(root, *item, color);
+    look::AddIcon(Look(PrimitiveType::Cube, "Model", holder, {}, {0.4f, 0.4f, 0.4f}, color), icon, color);
 }
 
-void BuildPickupModel(GameObject& root, Vector3 size, Color color) {
+void BuildPickupModel(GameObject& root, Vector3 size, Color color, const std::string& icon) {
     root.layer = kIgnoreRaycast;
     Look(PrimitiveType::Cube, "Body", root.transform(), {}, size, color);
+    look::AddIcon(&root, icon, Color(0.85f, 0.55f, 0.1f, 1), 0.45f);
 }
 
 void BuildGold(GameObject& root) {
@@ -95,7 +96,8 @@ void BuildOpenAbleBox(GameObject& root) {
     root.AddComponent<BoxCollider>(Vector3(1, 1, 1), Vector3(0, 0.5f, 0));
     auto* box = root.AddComponent<OpenAbleBoxController>();
     box->anim = root.AddComponent<Animator>();
-    Look(PrimitiveType::Cube, "Crate", root.transform(), {0, 0.5f, 0}, {1, 1, 1}, Color(0.6f, 0.4f, 0.2f, 1));
+    look::AddFaceLetters(Look(PrimitiveType::Cube, "Crate", root.transform(), {0, 0.5f, 0}, {1, 1, 1}, look::kCrate), "?");
+    look::AddLid(root.transform(), look::kCrate, {0, 0.5f, 0}, {1, 1, 1});
     look::AddDropShadow(&root, 0.75f);
 }
 
@@ -104,15 +106,17 @@ GameObject* Template(const char* path, GameObject::Builder build) {
     return Resources::RegisterTemplate(path, std::move(build));
 }
 
-void BuildBoots(GameObject& root) { BuildBuffItem(root, EventID::OnBuffSpeedUp, Color(0.2f, 0.6f, 1, 1)); }
-void BuildCape(GameObject& root) { BuildBuffItem(root, EventID::OnBuffHiden, Color(0.6f, 0.2f, 0.8f, 1)); }
+void BuildBoots(GameObject& root) { BuildBuffItem(root, EventID::OnBuffSpeedUp, Color(0.2f, 0.6f, 1, 1), ">>"); }
+void BuildCape(GameObject& root) { BuildBuffItem(root, EventID::OnBuffHiden, Color(0.6f, 0.2f, 0.8f, 1), "?"); }
 }  // namespace
 
 void MakeChest(GameObject& chest, int value) {
     auto* c = chest.AddComponent<InteractChest>();
     c->damage = value;
-    // Its box is drawn by the map builder.
+    // Its box is drawn by the map builder; the lid goes on it.
     c->anim = chest.AddComponent<Animator>();
+    if (Transform* box = chest.transform()->Find(look::kLookName))
+        look::AddLid(chest.transform(), look::kChest, box->localPosition(), box->localScale());
 }
 
 void RegisterItems() {
@@ -126,7 +130,9 @@ void RegisterItems() {
         const bool heavy = kind == WeaponType::Gatling || kind == WeaponType::Sniper;
         const Vector3 size = heavy ? Vector3(0.15f, 0.2f, 0.9f) : Vector3(0.12f, 0.18f, 0.5f);
         Resources::RegisterTemplate(std::string(kPickupModels) + EnumToString(kind),
-                                    [size](GameObject& g) { BuildPickupModel(g, size, Color(0.3f, 0.3f, 0.3f, 1)); });
+                                    [size, icon = look::WeaponLetters(EnumToString(kind))](GameObject& g) {
+                                        BuildPickupModel(g, size, Color(0.3f, 0.3f, 0.3f, 1), icon);
+                                    });
     }
 }
 

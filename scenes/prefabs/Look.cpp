@@ -1,9 +1,11 @@
 #include "scenes/prefabs/Look.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/Effects.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -91,6 +93,50 @@ GameObject* AddGeometry(Transform* parent, const std::string& tag, const Vector3
 }
 
 void AddDropShadow(GameObject* g, float radius) { g->AddComponent<DropShadow>(radius); }
+
+void ShowPickup(GameObject* holder, float radius, const Color& glow) {
+    holder->AddComponent<Spin>();
+    auto* shadow = holder->AddComponent<DropShadow>(radius);
+    shadow->glow = {glow.r, glow.g, glow.b, 0.45f};
+}
+
+void AddIcon(GameObject* g, const std::string& text, const Color& badge, float above) {
+    auto* icon = g->AddComponent<Icon>();
+    icon->text = text;
+    icon->disc = badge;
+    icon->above = above;
+    icon->height = text.size() > 1 ? 0.22f : 0.3f;
+}
+
+void AddFaceLetters(GameObject* box, const std::string& text) {
+    auto* icon = box->AddComponent<Icon>();
+    icon->placement = Icon::Placement::OnFaces;
+    icon->text = text;
+    icon->fromMaterial = text.empty();
+    icon->height = 0.55f;
+}
+
+GameObject* AddLid(Transform* parent, const Color& color, const Vector3& boxCenter, const Vector3& boxSize) {
+    const float thick = std::max(0.06f, boxSize.y * 0.12f);
+    GameObject* lid = AddBox(parent, Color::Lerp(color, Color::black(), 0.25f),
+                             boxCenter + Vector3(0, boxSize.y * 0.5f + thick * 0.5f, 0),
+                             {boxSize.x * 1.06f, thick, boxSize.z * 1.06f}, "Lid");
+    lid->AddComponent<Lid>();
+    return lid;
+}
+
+void AddTracer(GameObject* bullet) { bullet->AddComponent<Tracer>(); }
+
+void AddSparks(GameObject* efx) { efx->AddComponent<Sparks>(); }
+
+std::string WeaponLetters(const std::string& weaponKind) {
+    if (weaponKind == "Pistol") return "P";
+    if (weaponKind == "Shotgun") return "SG";
+    if (weaponKind == "Rifle") return "AR";
+    if (weaponKind == "Sniper") return "SR";
+    if (weaponKind == "Gatling") return "MG";
+    return weaponKind.substr(0, 2);
+}
 
 GameObject* AddBody(Transform* parent, const Color& color, float radius, float height, const char* name) {
     // The stock capsule is 1 across and 2 tall about its centre.

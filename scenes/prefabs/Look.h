@@ -53,6 +53,23 @@ GameObject* AddBox(Transform* parent, const Color& color, const Vector3& center,
 GameObject* AddGeometry(Transform* parent, const std::string& tag, const Vector3& size);
 // A soft shadow on the ground under the object (pickups, boxes).
 void AddDropShadow(GameObject* g, float radius);
+// A pickup's look: the model under `holder` spins and bobs over a soft glow of that colour, with a shadow.
+void ShowPickup(GameObject* holder, float radius, const Color& glow);
+// Letters floating over the object and facing the eye, on a round badge of that colour.
+void AddIcon(GameObject* g, const std::string& text, const Color& badge, float above = 0.55f);
+// Letters on the four sides and the top of a unit box (scaled by its object): `text`, or, when empty, the
+// name of the material the box shows (a letter block's letter).
+void AddFaceLetters(GameObject* box, const std::string& text = {});
+// A lid on top of a box of this centre and size, under `parent`, that swings open about its back edge when
+// the animator of the box's owner says "Done".
+GameObject* AddLid(Transform* parent, const Color& color, const Vector3& boxCenter, const Vector3& boxSize);
+// A bullet's bright streak, as long as the way it goes in a moment.
+void AddTracer(GameObject* bullet);
+// The particles of an effect drawn as hot sparks.
+void AddSparks(GameObject* efx);
+// The short letters a weapon pickup shows over its model.
+std::string WeaponLetters(const std::string& weaponKind);
+
 // A capsule drawn over a standing body of that radius and height whose feet are at the parent's origin.
 GameObject* AddBody(Transform* parent, const Color& color, float radius, float height, const char* name = kLookName);
 

@@ -13,6 +13,7 @@
 #include "gameplay/world/InteractTextBlockController.h"
 #include "gameplay/world/OpenAbleBoxController.h"
 #include "scenes/prefabs/ItemPrefabs.h"
+#include "scenes/prefabs/Look.h"
 
 namespace prefabs {
 namespace {
@@ -31,6 +32,7 @@ void BuildLetterBlock(GameObject& root) {
     block->transform()->SetLocalPosition({0, kBlockSize * 0.5f, 0});
     block->AddComponent<MeshFilter>(Mesh::Primitive(PrimitiveType::Cube));
     auto* render = block->AddComponent<MeshRenderer>();
+    look::AddFaceLetters(block);
     GameObject* mark = GameObject::Create("MiniMap", root.transform());
     mark->layer = kIgnoreRaycast;
     mark->transform()->SetLocalPosition({0, kMiniMapHeight, 0});

@@ -47,6 +47,8 @@ void BuildSkin(GameObject& root, const std::string& skin) {
     GameObject* head = Child(root, "Head", {0, 1.7f, 0});
     auto* ragdoll = root.AddComponent<RagdollController>();
     ragdoll->headTransform = head->transform();
+    // Limp, it switches the animator off: the figure reads that as its fall.
+    ragdoll->anim = root.GetComponent<Animator>();
     GameObject* hand = Child(root, "Hand", {0.3f, 1.3f, 0.3f});
     GameObject* bulletTemplate = Resources::LoadTemplate(kBulletTemplate);
     for (WeaponType kind : kWeapons) {

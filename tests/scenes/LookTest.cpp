@@ -6,11 +6,14 @@
 #include <cmath>
 #include <set>
 
+#include "engine/animation/Animator.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/Figure.h"
 #include "engine/render/Render.h"
 #include "engine/storage/Resources.h"
 #include "game/data/Catalogues.h"
 #include "game/data/GameAssets.h"
+#include "gameplay/fighters/RagdollController.h"
 #include "gameplay/level/MapController.h"
 #include "scenes/MapBuilder.h"
 #include "scenes/prefabs/BulletPrefab.h"
@@ -125,6 +128,59 @@ TEST_F(LookTest, EveryTemplateDrawsItsShapeOverItsBodyInAnOpaqueColourOfItsSide)
         Object::DestroyImmediate(copy);
     }
     EXPECT_EQ(static_cast<int>(fighterColours.size()), fighters) << "two kinds look alike";
+}
+
+TEST_F(LookTest, ASwitchedOnRagdollLaysTheFigureDownAndSwitchedOffItStands) {
+    for (const char* path : {"Skins/Soldier", "Prefabs/HumanBotModel_2"}) {
+        SCOPED_TRACE(path);
+        GameObject* model = Object::Instantiate(Resources::LoadTemplate(path));
+        auto* ragdoll = model->GetComponent<RagdollController>();
+        auto* figure = model->GetComponentInChildren<Figure>();
+        ASSERT_TRUE(ragdoll && figure);
+        float now = 10;
+        auto settle = [&] {
+            for (int i = 0; i < 60; ++i) figure->Sample(now += 1.0f / 60);
+            return figure->motion().fall;
+        };
+        EXPECT_FLOAT_EQ(settle(), 0.0f) << "standing before";
+        ragdoll->Active(Vector3::forward());
+        EXPECT_FLOAT_EQ(settle(), 1.0f) << "limp, it lies";
+        ragdoll->DoRagdoll(false, Vector3::zero(), false);
+        EXPECT_FLOAT_EQ(settle(), 0.0f) << "animated again, it stands";
+        Object::Destroy(model);
+    }
+}
+
+TEST_F(LookTest, AFigureGetsUpWhereItLayButComesBackFromThePoolAsItsLogicBringsIt) {
+    struct Case {
+        const char* what;
+        float awaySeconds;  // not drawn between death and life
+        bool getsUp;
+    };
+    const Case cases[] = {{"revived where it lay", 0, true}, {"back from the pool", 10, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* monster = Object::Instantiate(Resources::LoadTemplate(prefabs::MonsterPath(eMonsterType::Blue)));
+        auto* anim = monster->GetComponentInChildren<Animator>();
+        auto* figure = monster->GetComponentInChildren<Figure>();
+        ASSERT_TRUE(anim && figure);
+        float now = 5;
+        auto run = [&](float seconds) {
+            for (float t = 0; t < seconds; t += 1.0f / 60) figure->Sample(now += 1.0f / 60);
+        };
+        anim->SetBool("Defeat", true);
+        run(1);
+        ASSERT_FLOAT_EQ(figure->motion().fall, 1.0f);
+        now += c.awaySeconds;
+        anim->SetBool("Defeat", false);
+        run(0.1f);
+        EXPECT_FLOAT_EQ(figure->motion().fall, 0.0f);
+        if (c.getsUp)
+            EXPECT_LT(figure->motion().rise, 0.5f) << "it gets up from the floor";
+        else
+            EXPECT_FLOAT_EQ(figure->motion().rise, 1.0f) << "no second rise over the one its logic makes";
+        Object::Destroy(monster);
+    }
 }
 
 TEST_F(LookTest, ABulletIsDrawnAtLeastAsLargeAsItHitsAndStaysOffTheRays) {

@@ -159,10 +159,32 @@ UIIngameOverlay* CreateIngameOverlay(Transform* canvas) {
     go->SetActive(false);
     Transform* p = go->transform();
     auto* overlay = go->AddComponent<UIIngameOverlay>();
+    // The alert reads as a red rim round the screen, so the fight in the middle stays clear.
     GameObject* alert = Widget("AlertScreen", p, {0, 0}, {0, 0});
     Stretch(alert);
-    alert->AddComponent<Image>()->color = Color(1, 0, 0, 0.18f);
-    alert->GetComponent<Image>()->raycastTarget = false;
+    const float rim = 36;
+    const struct {
+        const char* name;
+        Vector2 anchorMin, anchorMax, size;
+    } edges[] = {
+        {"Top", {0, 1}, {1, 1}, {0, rim}},
+        {"Bottom", {0, 0}, {1, 0}, {0, rim}},
+        {"Left", {0, 0}, {0, 1}, {rim, 0}},
+        {"Right", {1, 0}, {1, 1}, {rim, 0}},
+    };
+    for (const auto& e : edges) {
+        GameObject* edge = GameObject::CreateUI(e.name, alert->transform());
+        RectTransform* r = Rect(edge);
+        r->anchorMin = e.anchorMin;
+        r->anchorMax = e.anchorMax;
+        r->pivot = {e.anchorMin.x == e.anchorMax.x ? e.anchorMin.x : 0.5f,
+                    e.anchorMin.y == e.anchorMax.y ? e.anchorMin.y : 0.5f};
+        r->sizeDelta = e.size;
+        r->SetAnchoredPosition({0, 0});
+        auto* img = edge->AddComponent<Image>();
+        img->color = Color(style::kHealth.r, style::kHealth.g, style::kHealth.b, 0.55f);
+        img->raycastTarget = false;
+    }
     alert->SetActive(false);
     overlay->alertScreen = alert;
 

@@ -332,14 +332,14 @@ void Fonts::Trim() {
     s.pictures.clear();
 }
 
-void Fonts::Draw(Painter& p, const std::vector<TextRun>& runs, const Rect& box, float ax, float ay,
-                 float lineSpacing, bool wrap) {
-    if (!F().open) return;
-    auto pieces = Pieces(runs);
-    struct LineOut {
-        std::vector<const Piece*> pieces;
-        float width = 0, height = 0;
-    };
+namespace {
+struct LineOut {
+    std::vector<const Piece*> pieces;
+    float width = 0, height = 0;
+};
+
+// The pieces broken into lines as the drawing places them, each line's height filled in.
+std::vector<LineOut> Lines(const std::vector<Piece>& pieces, const std::vector<TextRun>& runs, float width, bool wrap) {
     std::vector<LineOut> lines(1);
     for (const Piece& pc : pieces) {
         LineOut* line = &lines.back();
@@ -348,7 +348,7 @@ void Fonts::Draw(Painter& p, const std::vector<TextRun>& runs, const Rect& box, 
             lines.emplace_back();
             continue;
         }
-        if (wrap && !pc.space && !line->pieces.empty() && line->width + pc.width > box.width + 0.5f) {
+        if (wrap && !pc.space && !line->pieces.empty() && line->width + pc.width > width + 0.5f) {
             // Spaces at the break are dropped.
             while (!line->pieces.empty() && line->pieces.back()->space) {
                 line->width -= line->pieces.back()->width;
@@ -362,12 +362,20 @@ void Fonts::Draw(Painter& p, const std::vector<TextRun>& runs, const Rect& box, 
         line->width += pc.width;
         line->height = std::max(line->height, pc.height);
     }
+    for (auto& l : lines)
+        if (l.height == 0 && !runs.empty()) l.height = runs.front().size * 1.17f;
+    return lines;
+}
+}  // namespace
+
+void Fonts::Draw(Painter& p, const std::vector<TextRun>& runs, const Rect& box, float ax, float ay,
+                 float lineSpacing, bool wrap) {
+    if (!F().open) return;
+    auto pieces = Pieces(runs);
+    std::vector<LineOut> lines = Lines(pieces, runs, box.width, wrap);
     float spacing = lineSpacing > 0 ? lineSpacing : 1.0f;
     float total = 0;
-    for (auto& l : lines) {
-        if (l.height == 0 && !runs.empty()) l.height = runs.front().size * 1.17f;
-        total += l.height * spacing;
-    }
+    for (auto& l : lines) total += l.height * spacing;
     float y = box.y + (box.height - total) * ay;
     for (auto& l : lines) {
         float x = box.x + (box.width - l.width) * ax;
@@ -383,6 +391,18 @@ void Fonts::Draw(Painter& p, const std::vector<TextRun>& runs, const Rect& box, 
         }
         y += l.height * spacing;
     }
+}
+
+Vector2 Fonts::Extent(const std::vector<TextRun>& runs, float width, float lineSpacing, bool wrap) {
+    if (!F().open) return {};
+    auto pieces = Pieces(runs);
+    float spacing = lineSpacing > 0 ? lineSpacing : 1.0f;
+    Vector2 extent;
+    for (const LineOut& l : Lines(pieces, runs, width, wrap)) {
+        extent.x = std::max(extent.x, l.width);
+        extent.y += l.height * spacing;
+    }
+    return extent;
 }
 
 void Fonts::Label(Painter& p, std::string_view text, float x, float y, float size, const Color& c) {

@@ -41,6 +41,9 @@ public:
     // alignment fractions (0 left/top, 1 right/bottom).
     static void Draw(Painter& p, const std::vector<TextRun>& runs, const Rect& box, float ax, float ay,
                      float lineSpacing, bool wrap);
+    // The widest line and the height of the runs as Draw lays them out in a box this wide; zero while closed.
+    // Needs no window.
+    static Vector2 Extent(const std::vector<TextRun>& runs, float width, float lineSpacing, bool wrap);
     // One line of plain text centred on (x, y).
     static void Label(Painter& p, std::string_view text, float x, float y, float size, const Color& c);
 

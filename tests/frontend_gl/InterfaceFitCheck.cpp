@@ -1,0 +1,127 @@
+// Every keyed label of the splash and of the game scene's screens, in each of the twelve tables, laid out by
+// the window's fonts at its size: the text stays inside its rect (a button's caption inside the button).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ads/AdsSplash.h"
+#include "engine/frontend/Text.h"
+#include "engine/storage/Files.h"
+#include "engine/storage/Json.h"
+#include "engine/storage/Prefs.h"
+#include "engine/ui/UI.h"
+#include "framework/GameStateManager.h"
+#include "scenes/Scenes.h"
+#include "services/LocalizedManager.h"
+#include "services/TextCase.h"
+#include "tests/game/GameTest.h"
+
+namespace {
+using Table = std::map<std::string, std::string>;
+
+std::map<std::string, Table> AllTables() {
+    std::map<std::string, Table> tables;
+    for (const LocalizationCode& language : LocalizedManager::languages()) {
+        auto text = Files::ReadAll(Paths::Combine(Paths::AssetsPath(), std::string(LocalizedManager::kFolder) + "/" +
+                                                                         language.code + ".json"));
+        if (!text) continue;
+        Table& table = tables[language.code];
+        for (const Json& item : Json::parse(*text).at("items"))
+            table[item.at("key").get<std::string>()] = item.at("value").get<std::string>();
+    }
+    return tables;
+}
+
+std::string PathOf(const Transform* t, const Transform* root) {
+    std::string path;
+    for (; t && t != root; t = t->parent())
+        path = path.empty() ? t->gameObject()->name : t->gameObject()->name + "/" + path;
+    return path;
+}
+
+void CollectKeyed(Transform* t, std::vector<UILocalizedText*>& out) {
+    if (auto* l = t->GetComponent<UILocalizedText>(); l && !l->Key().empty() && l->uiText) out.push_back(l);
+    for (int i = 0; i < t->childCount(); ++i) CollectKeyed(t->GetChild(i), out);
+}
+
+// The box a label's text shows in: its rect, cut to its button's for a caption.
+Vector2 BoxOf(const Text& text) {
+    const Rect own = static_cast<const RectTransform*>(text.transform())->rect();
+    Vector2 box(own.width, own.height);
+    if (Transform* parent = text.transform()->parent(); parent && parent->GetComponent<Button>()) {
+        const Rect button = static_cast<const RectTransform*>(parent)->rect();
+        box = {std::min(box.x, button.width), std::min(box.y, button.height)};
+    }
+    return box;
+}
+
+// "path [code] "text" needs W x H in w x h" for every language whose text does not fit.
+void CheckFit(Transform* root, const std::map<std::string, Table>& tables, std::vector<std::string>& misfits) {
+    std::vector<UILocalizedText*> labels;
+    CollectKeyed(root, labels);
+    ASSERT_FALSE(labels.empty()) << root->gameObject()->name;
+    for (UILocalizedText* l : labels) {
+        const Text& text = *l->uiText;
+        const Vector2 box = BoxOf(text);
+        const bool bold = text.fontStyle == FontStyle::Bold || text.fontStyle == FontStyle::BoldAndItalic;
+        const bool italic = text.fontStyle == FontStyle::Italic || text.fontStyle == FontStyle::BoldAndItalic;
+        for (const auto& [code, table] : tables) {
+            auto it = table.find(l->Key());
+            if (it == table.end()) continue;  // the tables' own test reports it
+            const std::string shown = l->textStyle == TextStyle::ToUpper   ? TextCase::ToUpper(it->second)
+                                      : l->textStyle == TextStyle::ToLower ? TextCase::ToLower(it->second)
+                                                                           : it->second;
+            const auto runs = frontend::ParseRichText(shown, text.color, static_cast<float>(text.fontSize()), bold,
+                                                      italic, text.richText);
+            const Vector2 need = frontend::Fonts::Extent(runs, box.x, text.lineSpacing, true);
+            if (need.x > box.x + 0.5f || need.y > box.y + 0.5f)
+                misfits.push_back(PathOf(text.transform(), root) + " [" + code + "] \"" + shown + "\" needs " +
+                                  std::to_string(int(need.x)) + " x " + std::to_string(int(need.y)) + " in " +
+                                  std::to_string(int(box.x)) + " x " + std::to_string(int(box.y)));
+        }
+    }
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& line : lines) all += "\n  " + line;
+    return all;
+}
+
+class InterfaceFitCheck : public GameTest {
+protected:
+    void TearDown() override {
+        frontend::Fonts::Close();
+        GameTest::TearDown();
+    }
+};
+}  // namespace
+
+TEST_F(InterfaceFitCheck, EveryKeyedLabelFitsItsRectInEveryLanguage) {
+    std::string why;
+    ASSERT_TRUE(frontend::Fonts::Open(why)) << why;
+    const auto tables = AllTables();
+    ASSERT_EQ(tables.size(), LocalizedManager::languages().size());
+
+    // A new player: the splash with its age gate, then the game scene with every screen built.
+    Prefs::DeleteKey("isShowBanner");
+    scenes::RegisterAll();
+    ASSERT_TRUE(SceneManager::LoadScene(scenes::FirstScene()));
+    ASSERT_TRUE(Engine::StepUntil(
+        [] {
+            GameObject* gate = GameObject::Find("ActionScreen");
+            return gate && gate->activeInHierarchy();
+        },
+        60 * 30));
+    std::vector<std::string> misfits;
+    CheckFit(GameObject::Find("SplashCanvas")->transform(), tables, misfits);
+
+    AdsSplash::instance()->ConfirmYear();
+    ASSERT_TRUE(Engine::StepUntil([] { return GameStateManager::CurrentState() == GameState::Main; }, 60 * 30));
+    Frames(30);
+    CheckFit(GameObject::Find("Canvas")->transform(), tables, misfits);
+    EXPECT_TRUE(misfits.empty()) << misfits.size() << " texts run past their rects:" << Lines(misfits);
+}

@@ -29,7 +29,8 @@ std::map<std::string, Table> AllTables() {
                                                                          language.code + ".json"));
         if (!text) continue;
         Table& table = tables[language.code];
-        for (const Json& item : Json::parse(*text).at("items"))
+        const Json doc = Json::parse(*text);
+        for (const Json& item : doc.at("items"))
             table[item.at("key").get<std::string>()] = item.at("value").get<std::string>();
     }
     return tables;
@@ -47,7 +48,7 @@ void CollectKeyed(Transform* t, std::vector<UILocalizedText*>& out) {
     for (int i = 0; i < t->childCount(); ++i) CollectKeyed(t->GetChild(i), out);
 }
 
-// The box a label's text shows in: its rect, cut to its button's for a caption.
+// The box a label's text shows in: its rect, cut to its button's for a caption (whose rect is wider).
 Vector2 BoxOf(const Text& text) {
     const Rect own = static_cast<const RectTransform*>(text.transform())->rect();
     Vector2 box(own.width, own.height);
@@ -66,6 +67,8 @@ void CheckFit(Transform* root, const std::map<std::string, Table>& tables, std::
     for (UILocalizedText* l : labels) {
         const Text& text = *l->uiText;
         const Vector2 box = BoxOf(text);
+        // Wrapped as drawn: at the label's own width.
+        const float wrapWidth = static_cast<const RectTransform*>(text.transform())->rect().width;
         const bool bold = text.fontStyle == FontStyle::Bold || text.fontStyle == FontStyle::BoldAndItalic;
         const bool italic = text.fontStyle == FontStyle::Italic || text.fontStyle == FontStyle::BoldAndItalic;
         for (const auto& [code, table] : tables) {
@@ -76,7 +79,7 @@ void CheckFit(Transform* root, const std::map<std::string, Table>& tables, std::
                                                                            : it->second;
             const auto runs = frontend::ParseRichText(shown, text.color, static_cast<float>(text.fontSize()), bold,
                                                       italic, text.richText);
-            const Vector2 need = frontend::Fonts::Extent(runs, box.x, text.lineSpacing, true);
+            const Vector2 need = frontend::Fonts::Extent(runs, wrapWidth, text.lineSpacing, true);
             if (need.x > box.x + 0.5f || need.y > box.y + 0.5f)
                 misfits.push_back(PathOf(text.transform(), root) + " [" + code + "] \"" + shown + "\" needs " +
                                   std::to_string(int(need.x)) + " x " + std::to_string(int(need.y)) + " in " +

@@ -1,6 +1,9 @@
-// Every keyed label of the splash and of the game scene's screens, in each of the twelve tables, laid out by
-// the window's fonts at its size: the text stays inside its rect (a button's caption inside the button).
+// Every keyed label of the splash and of the game scene's screens, and the labels their code writes from keyed
+// formats, in each of the twelve tables, laid out by the window's fonts at its size: the text stays inside its
+// rect (a button's caption inside the button).
 #include <gtest/gtest.h>
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <map>
@@ -59,32 +62,57 @@ Vector2 BoxOf(const Text& text) {
     return box;
 }
 
-// "path [code] "text" needs W x H in w x h" for every language whose text does not fit.
-void CheckFit(Transform* root, const std::map<std::string, Table>& tables, std::vector<std::string>& misfits) {
+// The text as drawn in the label, against the box it shows in; a line for the misfits when it runs past.
+void Fit(const Text& text, const std::string& shown, const std::string& what, std::vector<std::string>& misfits) {
+    const Vector2 box = BoxOf(text);
+    const bool bold = text.fontStyle == FontStyle::Bold || text.fontStyle == FontStyle::BoldAndItalic;
+    const bool italic = text.fontStyle == FontStyle::Italic || text.fontStyle == FontStyle::BoldAndItalic;
+    const auto runs = frontend::ParseRichText(shown, text.color, static_cast<float>(text.fontSize()), bold, italic,
+                                              text.richText);
+    // Wrapped as drawn: at the label's own width.
+    const float wrapWidth = static_cast<const RectTransform*>(text.transform())->rect().width;
+    const Vector2 need = frontend::Fonts::Extent(runs, wrapWidth, text.lineSpacing, true);
+    if (need.x > box.x + 0.5f || need.y > box.y + 0.5f)
+        misfits.push_back(what + " \"" + shown + "\" needs " + std::to_string(int(need.x)) + " x " +
+                          std::to_string(int(need.y)) + " in " + std::to_string(int(box.x)) + " x " +
+                          std::to_string(int(box.y)));
+}
+
+void CheckKeyed(Transform* root, const std::map<std::string, Table>& tables, std::vector<std::string>& misfits) {
     std::vector<UILocalizedText*> labels;
     CollectKeyed(root, labels);
     ASSERT_FALSE(labels.empty()) << root->gameObject()->name;
-    for (UILocalizedText* l : labels) {
-        const Text& text = *l->uiText;
-        const Vector2 box = BoxOf(text);
-        // Wrapped as drawn: at the label's own width.
-        const float wrapWidth = static_cast<const RectTransform*>(text.transform())->rect().width;
-        const bool bold = text.fontStyle == FontStyle::Bold || text.fontStyle == FontStyle::BoldAndItalic;
-        const bool italic = text.fontStyle == FontStyle::Italic || text.fontStyle == FontStyle::BoldAndItalic;
+    for (UILocalizedText* l : labels)
         for (const auto& [code, table] : tables) {
             auto it = table.find(l->Key());
             if (it == table.end()) continue;  // the tables' own test reports it
             const std::string shown = l->textStyle == TextStyle::ToUpper   ? TextCase::ToUpper(it->second)
                                       : l->textStyle == TextStyle::ToLower ? TextCase::ToLower(it->second)
                                                                            : it->second;
-            const auto runs = frontend::ParseRichText(shown, text.color, static_cast<float>(text.fontSize()), bold,
-                                                      italic, text.richText);
-            const Vector2 need = frontend::Fonts::Extent(runs, wrapWidth, text.lineSpacing, true);
-            if (need.x > box.x + 0.5f || need.y > box.y + 0.5f)
-                misfits.push_back(PathOf(text.transform(), root) + " [" + code + "] \"" + shown + "\" needs " +
-                                  std::to_string(int(need.x)) + " x " + std::to_string(int(need.y)) + " in " +
-                                  std::to_string(int(box.x)) + " x " + std::to_string(int(box.y)));
+            Fit(*l->uiText, shown, PathOf(l->transform(), root) + " [" + code + "]", misfits);
         }
+}
+
+// Labels whose code writes them from keyed texts and formats, with the widest numbers they show.
+struct Written {
+    const char* path;
+    std::vector<const char*> keys;
+};
+
+void CheckWritten(Transform* root, const std::vector<Written>& labels, const std::map<std::string, Table>& tables,
+                  std::vector<std::string>& misfits) {
+    for (const Written& w : labels) {
+        Transform* at = root->Find(w.path);
+        ASSERT_NE(at, nullptr) << w.path;
+        const Text* text = at->GetComponent<Text>();
+        ASSERT_NE(text, nullptr) << w.path;
+        for (const char* key : w.keys)
+            for (const auto& [code, table] : tables) {
+                auto it = table.find(key);
+                if (it == table.end()) continue;
+                Fit(*text, fmt::format(fmt::runtime(it->second), "59", "59"),
+                    std::string(w.path) + " " + key + " [" + code + "]", misfits);
+            }
     }
 }
 
@@ -103,7 +131,7 @@ protected:
 };
 }  // namespace
 
-TEST_F(InterfaceFitCheck, EveryKeyedLabelFitsItsRectInEveryLanguage) {
+TEST_F(InterfaceFitCheck, EveryTranslatedTextFitsItsLabelInEveryLanguage) {
     std::string why;
     ASSERT_TRUE(frontend::Fonts::Open(why)) << why;
     const auto tables = AllTables();
@@ -120,11 +148,27 @@ TEST_F(InterfaceFitCheck, EveryKeyedLabelFitsItsRectInEveryLanguage) {
         },
         60 * 30));
     std::vector<std::string> misfits;
-    CheckFit(GameObject::Find("SplashCanvas")->transform(), tables, misfits);
+    Transform* splash = GameObject::Find("SplashCanvas")->transform();
+    CheckKeyed(splash, tables, misfits);
+    CheckWritten(splash,
+                 {{"SplashScreen/Status",
+                   {"splash_CheckingATT", "splash_DataManager", "splash_Admob", "splash_Firebase",
+                    "splash_RemoteConfig", "splash_Thanks", "splash_AutoClose", "splash_Interstitial",
+                    "splash_InterstitialLoading", "splash_BannerLoading", "splash_AdsManager", "splash_LoadingGame",
+                    "splash_GameActive"}}},
+                 tables, misfits);
 
     AdsSplash::instance()->ConfirmYear();
     ASSERT_TRUE(Engine::StepUntil([] { return GameStateManager::CurrentState() == GameState::Main; }, 60 * 30));
     Frames(30);
-    CheckFit(GameObject::Find("Canvas")->transform(), tables, misfits);
+    Transform* canvas = GameObject::Find("Canvas")->transform();
+    CheckKeyed(canvas, tables, misfits);
+    CheckWritten(canvas,
+                 {{"UIMainScreen/Level", {"LevelFormat"}},
+                  {"UIMainScreen/StageProcess/StageName", {"StageFormat"}},
+                  {"UIMainScreen/UpgradeDamage/Level", {"UpgradeLevelFormat"}},
+                  {"UIGameOver/Win/ClaimAds/Label", {"ClaimScaleFormat"}},
+                  {"LuckySpin/Timer", {"SpinTimerFormat"}}},
+                 tables, misfits);
     EXPECT_TRUE(misfits.empty()) << misfits.size() << " texts run past their rects:" << Lines(misfits);
 }

@@ -51,16 +51,24 @@ void CollectKeyed(Transform* t, std::vector<UILocalizedText*>& out) {
     for (int i = 0; i < t->childCount(); ++i) CollectKeyed(t->GetChild(i), out);
 }
 
+bool IsCaption(const Text& text) {
+    Transform* parent = text.transform()->parent();
+    return parent && parent->GetComponent<Button>();
+}
+
 // The box a label's text shows in: its rect, cut to its button's for a caption (whose rect is wider).
 Vector2 BoxOf(const Text& text) {
     const Rect own = static_cast<const RectTransform*>(text.transform())->rect();
     Vector2 box(own.width, own.height);
-    if (Transform* parent = text.transform()->parent(); parent && parent->GetComponent<Button>()) {
-        const Rect button = static_cast<const RectTransform*>(parent)->rect();
+    if (IsCaption(text)) {
+        const Rect button = static_cast<const RectTransform*>(text.transform()->parent())->rect();
         box = {std::min(box.x, button.width), std::min(box.y, button.height)};
     }
     return box;
 }
+
+// Canvas units kept clear at each side of a button's caption: one touching the edges reads as cut off.
+constexpr float kMargin = 3;
 
 // The text as drawn in the label, against the box it shows in; a line for the misfits when it runs past.
 void Fit(const Text& text, const std::string& shown, const std::string& what, std::vector<std::string>& misfits) {
@@ -72,7 +80,8 @@ void Fit(const Text& text, const std::string& shown, const std::string& what, st
     // Wrapped as drawn: at the label's own width.
     const float wrapWidth = static_cast<const RectTransform*>(text.transform())->rect().width;
     const Vector2 need = frontend::Fonts::Extent(runs, wrapWidth, text.lineSpacing, true);
-    if (need.x > box.x + 0.5f || need.y > box.y + 0.5f)
+    const float room = IsCaption(text) ? box.x - 2 * kMargin : box.x + 0.5f;
+    if (need.x > room || need.y > box.y + 0.5f)
         misfits.push_back(what + " \"" + shown + "\" needs " + std::to_string(int(need.x)) + " x " +
                           std::to_string(int(need.y)) + " in " + std::to_string(int(box.x)) + " x " +
                           std::to_string(int(box.y)));

@@ -256,7 +256,7 @@ struct SplashCase {
 // scene exists, every fixed label carries a key, and the log keeps its English lines.
 TEST_F(InterfaceTextsTest, TheSplashAndItsAgeGateSpeakTheLanguageOfANewPlayer) {
     const SplashCase cases[] = {
-        {"de_DE.UTF-8", "de-DE", "In welchem Jahr bist du geboren?", "Bestätigen", "Schließt automatisch in "},
+        {"de_DE.UTF-8", "de-DE", "Dein Geburtsjahr?", "Bestätigen", "Schließt automatisch in "},
         {"ja_JP.UTF-8", "ja-JP", "何年生まれですか？", "決定", "秒後に自動で閉じます"},
         {"C", "en-UK", "What year were you born?", "Confirm", "Auto close and show later in "},
     };

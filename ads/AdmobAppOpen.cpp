@@ -101,7 +101,8 @@ void AdmobAppOpen::SetClock(Clock clock) { State().clock = std::move(clock); }
 
 double AdmobAppOpen::ClockNow() {
     if (const Clock& c = State().clock) return c();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    // The loop's clock, as every other service latency: a headless run repeats at any speed.
+    return static_cast<double>(Time::realtimeSinceStartup());
 }
 
 // ---------------------------------------------------------------- life cycle

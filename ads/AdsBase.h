@@ -64,8 +64,9 @@ public:
         return shared;
     }
 
-    // How long a rewarded ad's callback waits, after a close without reward, for a late reward.
-    static constexpr float kLateRewardSeconds = 1.0f;
+    // How long a rewarded ad's callback waits, after a close without reward, for a late reward (real
+    // time). Networks report it seconds after the close; a caller must not wait for ever on a skipped ad.
+    static constexpr float kLateRewardSeconds = 5.0f;
     // The delay of a retry after a failed load, in game time.
     static constexpr float kRetrySeconds = 15.0f;
 
@@ -76,6 +77,9 @@ public:
     // Whether the kind's ad is on screen: accepted for show and not yet closed or failed.
     bool RewardShowing() const { return rewardShowing_; }
     bool InterShowing() const { return interShowing_; }
+    // A retry after a failed load is scheduled: the kind's one retry chain is under way.
+    bool RewardRetryPending() const { return rewardRetryPending_; }
+    bool InterRetryPending() const { return interRetryPending_; }
 
     // The callback of the request whose ad is on screen (every outcome goes to it, despite the name).
     AdResultCallback onRewardShowSuccess;
@@ -118,6 +122,8 @@ private:
 
     bool rewardShowing_ = false;
     bool interShowing_ = false;
+    bool rewardRetryPending_ = false;
+    bool interRetryPending_ = false;
     // A rewarded ad closed before its reward: the caller's callback waits a moment for the reward.
     AdResultCallback lateReward_;
     int rewardShowNumber_ = 0;
@@ -271,9 +277,15 @@ void AdsBase<T>::RewardOnLoadFailed(const AdNetworkError&) {
     }
     SetStatusReward(AdsManager::IsConnected() ? AdEvent::LoadNotAvaiable : AdEvent::LoadNoInternet);
     Deliver(onRewardShowSuccess, s.rewardStatus, AdType::Reward);
-    if (s.rewardReloadCount < s.rewardReloadMax) {
+    if (!rewardRetryPending_ && s.rewardReloadCount < s.rewardReloadMax) {
         ++s.rewardReloadCount;
-        Invoke([this] { RewardLoad(); }, kRetrySeconds);
+        rewardRetryPending_ = true;
+        Invoke(
+            [this] {
+                rewardRetryPending_ = false;
+                RewardLoad();
+            },
+            kRetrySeconds);
     }
 }
 
@@ -286,9 +298,15 @@ void AdsBase<T>::InterOnLoadFailed(const AdNetworkError&) {
     }
     SetStatusInter(AdsManager::IsConnected() ? AdEvent::LoadNotAvaiable : AdEvent::LoadNoInternet);
     Deliver(onInterShowSuccess, s.interStatus, AdType::Inter);
-    if (s.interReloadCount < s.interReloadMax) {
+    if (!interRetryPending_ && s.interReloadCount < s.interReloadMax) {
         ++s.interReloadCount;
-        Invoke([this] { InterLoad(); }, kRetrySeconds);
+        interRetryPending_ = true;
+        Invoke(
+            [this] {
+                interRetryPending_ = false;
+                InterLoad();
+            },
+            kRetrySeconds);
     }
 }
 

@@ -67,6 +67,18 @@ AdResultCallback Once(AdResultCallback callback) {
 
 std::string OrDefault(const std::string& s) { return s.empty() ? "default" : s; }
 
+// One full-screen ad at a time: a request while another is on screen hears ShowNotAvailable, and its
+// refusal is recorded under its own kind.
+bool RefusedForAnotherAd(AdType type, const std::string& placement, const std::string& item, AdMediation network,
+                         const AdResultCallback& once) {
+    if (!AdsManager::IsPausedByAds()) return false;
+    AdsManager::LogWarning(std::string("[AdsManager] ") + EnumName(type) +
+                           " refused: another full-screen ad is on screen");
+    AdsManager::SetStatus(type, AdEvent::ShowNotAvailable, OrDefault(placement), OrDefault(item), network);
+    once(AdEvent::ShowNotAvailable, type);
+    return true;
+}
+
 }  // namespace
 
 AdsManager* AdsManager::instance() { return S().instance.get(); }
@@ -298,6 +310,7 @@ void AdsManager::ShowInterstitial(const std::string& placement, const std::strin
             return;
         }
         const AdMediation network = DefaultMediation();
+        if (RefusedForAnotherAd(AdType::Inter, placement, item, network, once)) return;
         SetStatus(AdType::Inter, AdEvent::ShowRequest, placement, item, network);
         const std::string where = OrDefault(placement), what = OrDefault(item);
         if (network == AdMediation::IRON || network == AdMediation::MAX) {
@@ -344,6 +357,7 @@ void AdsManager::ShowVideoReward(const std::string& placement, const std::string
                                 EnumName(S().lastEvent), Bool(IsTimeToShowAds())));
         S().rewardToInter = GameConfig()->forceRewardToInter;
         const AdMediation network = DefaultMediation();
+        if (RefusedForAnotherAd(AdType::Reward, placement, item, network, once)) return;
         SetStatus(AdType::Reward, AdEvent::ShowRequest, placement, item, network);
         const std::string where = OrDefault(placement), what = OrDefault(item);
         switch (network) {
@@ -401,12 +415,19 @@ void AdsManager::OnAppStateChanged(sdk::MaAppState state) {
 void AdsManager::PauseApp(bool pause) {
     ads_detail::ManagerState& s = S();
     if (pause) {
+        ++s.fullScreenAds;
         s.pausedByAds = true;
         SetVolumeFade(0.0f, 0.25f);
         Time::setTimeScale(0.0f);
         return;
     }
     if (!s.pausedByAds) return;
+    // Every pause is one ad on screen: the game stays paused until the last of them has gone.
+    if (s.fullScreenAds > 1) {
+        --s.fullScreenAds;
+        return;
+    }
+    s.fullScreenAds = 0;
     s.pausedByAds = false;
     Time::setTimeScale(1.0f);
     SetVolumeFade(1.0f, 1.0f);

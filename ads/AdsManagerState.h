@@ -35,6 +35,8 @@ struct ManagerState {
     bool interToReward = false;
     bool rewardToInter = false;
     bool pausedByAds = false;
+    // Full-screen ads on screen now; the game resumes when the last one has gone.
+    int fullScreenAds = 0;
     Event<AdType, AdEvent, std::string, std::string> onStateChanged;
     AdsManager::Impression impression;
     sdk::Connection appStateConnection;

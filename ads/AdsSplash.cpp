@@ -332,9 +332,14 @@ Routine AdsSplash::DOLoadGameScene() {
     if (GameObject* s = splashScreen.get()) s->SetActive(true);
     if (GameObject* a = actionScreen.get()) a->SetActive(false);
 
-    SetStatus("splash_AdsManager", "Ads manager init...");
-    Routine ads = AdsManager::DOInit(false);
-    co_await Await(std::move(ads), "Ads manager");
+    // On a first start the consent is asked in the game scene: the networks start only after its answer.
+    if (const ::UserData* user = DataManager::UserData(); user && !user->didShownGDPRConsent) {
+        Log("DOLoadGameScene: the ads start once the consent is answered");
+    } else {
+        SetStatus("splash_AdsManager", "Ads manager init...");
+        Routine ads = AdsManager::DOInit(false);
+        co_await Await(std::move(ads), "Ads manager");
+    }
     AdsManager::ShowBanner();
 
     SetStatus("splash_LoadingGame", "Loading game scene...");

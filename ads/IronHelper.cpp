@@ -346,11 +346,11 @@ void IronHelper::LoadIfIdle(AdType type) {
     if (!self) return;
     Shared& s = Static();
     if (type == AdType::Reward) {
-        if (!s.IsInitReward || s.rewardStatus == AdEvent::LoadRequest) return;
+        if (!s.IsInitReward || s.rewardStatus == AdEvent::LoadRequest || self->RewardRetryPending()) return;
         s.rewardReloadCount = 0;
         self->RewardLoad();
     } else {
-        if (!s.IsInitInter || s.interStatus == AdEvent::LoadRequest) return;
+        if (!s.IsInitInter || s.interStatus == AdEvent::LoadRequest || self->InterRetryPending()) return;
         s.interReloadCount = 0;
         self->InterLoad();
     }

@@ -31,8 +31,8 @@ public:
     static void ShowInterstitial(AdResultCallback callback, const std::string& placement, const std::string& item);
     static bool RewardIsReady();
     static bool InterIsReady();
-    // A request found no ad: unless a load is already under way, a fresh load starts with a full retry
-    // budget (so ads come back once the device is online again).
+    // A request found no ad: unless a load or a retry is already under way, a fresh load starts with a
+    // full retry budget (so ads come back once the device is online again); one retry chain per kind.
     static void LoadIfIdle(AdType type);
 
     static void InitBanner(BannerPos position);

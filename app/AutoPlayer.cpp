@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <fmt/format.h>
+
 #include "engine/device/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/input/Joystick.h"
@@ -71,7 +73,27 @@ bool InSight(const Vector3& from, const Vector3& to) {
 }
 }  // namespace
 
+bool AutoPlayer::CheckStall() {
+    if (stalled_) return true;
+    const GameState now = GameStateManager::CurrentState();
+    const float clock = Time::unscaledTime();
+    if (now != watched_) {
+        // With the time of play, so a run's log shows how long each state lasted.
+        Log::Info(fmt::format("[AutoPlayer] sees {0} at {1:.1f} s", EnumToString(now), clock));
+        watched_ = now;
+        watchedSince_ = clock;
+        return false;
+    }
+    if (clock - watchedSince_ < kStallSeconds) return false;
+    stalled_ = true;
+    Log::Error(fmt::format("[AutoPlayer] stalled: the state has been {0} for {1:.0f} s of play; the run ends",
+                           EnumToString(now), clock - watchedSince_));
+    Application::Quit(kExitStalled);
+    return true;
+}
+
 void AutoPlayer::Update() {
+    if (CheckStall()) return;
     if (VisitStartup() || VisitPopups()) return;
     const GameState now = GameStateManager::CurrentState();
     if (now != state_) {
@@ -182,7 +204,9 @@ void AutoPlayer::Fight() {
     if (!rolled_) {
         careless_ = std::uniform_real_distribution<float>(0, 1)(rng_) < carelessChance;
         rolled_ = true;
-        Log::Info(std::string("[AutoPlayer] plays this level ") + (careless_ ? "carelessly" : "carefully"));
+        // With the run's clock (ads and pauses included), so that a long run's log shows how long each took.
+        Log::Info(fmt::format("[AutoPlayer] plays this level {} (at {:.0f} s)", careless_ ? "carelessly" : "carefully",
+                              Time::unscaledTime()));
     }
     if (!careless_ && player->bulletCartridge <= 0 && player->bulletMagazineLeft > 0 && !player->IsReloading)
         if (auto* screen = Object::FindObjectOfType<UIInGame>()) Press(screen->reloadBulletButton.get());
@@ -220,12 +244,14 @@ void AutoPlayer::Fight() {
         return;
     }
     // Careful: out of a monster's strike, backing off still facing it (the stick works while firing). With
-    // nothing to fire and nothing to pick up, backing off would last for ever: it goes in.
+    // nothing to fire and nothing to pick up, backing off would last for ever: it goes in. One behind a wall
+    // is near only as the crow flies: backing off from it would hold the player at the wall for good, so it
+    // is gone round to until it is seen.
     if (OutOfAmmo(*player)) {
         Walk(joystick, 1.0f);
         return;
     }
-    if (gap < kKeepAway) {
+    if (seen && gap < kKeepAway) {
         Walk(joystick, -1.0f);
         return;
     }

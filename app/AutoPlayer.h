@@ -22,6 +22,12 @@ public:
 
     void Seed(uint32_t seed) { rng_.seed(seed); }
 
+    // A run in which the game state has not changed for this many seconds of play is stuck: the player
+    // says so in the log and ends the run with kExitStalled. A good run changes state at least every
+    // couple of minutes (its longest fights); this is well beyond that.
+    static constexpr float kStallSeconds = 600.0f;
+    static constexpr int kExitStalled = 4;
+
 protected:
     void Update() override;
 
@@ -60,8 +66,15 @@ private:
     // Unscaled seconds an ad is given to play out before the next tap.
     static constexpr float kAdPatience = 3.0f;
 
+    // Ends the run when the state has stood still too long; true once it has.
+    bool CheckStall();
+
     std::mt19937 rng_{1};
     GameState state_ = GameState::None;
+    // The state the stall watch last saw change, and when (unscaled: a pause that never ends is a stall).
+    GameState watched_ = GameState::None;
+    float watchedSince_ = 0;
+    bool stalled_ = false;
     bool careless_ = false;
     bool rolled_ = false;
     // The result screen's choices, drawn once each time the screen comes up.

@@ -1,6 +1,7 @@
 #include "app/AutoPlayer.h"
 #include "engine/ui/UI.h"
 #include "ui/LuckySpin.h"
+#include "services/PopupInApp.h"
 #include "ui/PopupInCome.h"
 #include "ui/RewardPopUp.h"
 #include "ui/UIMainScreen.h"
@@ -35,6 +36,11 @@ bool AutoPlayer::VisitRewards() {
     rewardsFrame_ = frame;
 
     if (reward && (Up(reward->anim) || Moving(reward->anim))) {
+        // A store popup opened over it while it was on its way hides its buttons: that goes first.
+        if (PopupInApp* shop = PopupInApp::instance.get(); shop && shop->Status() != UIAnimStatus::IsHide) {
+            if (shop->Status() == UIAnimStatus::IsShow) Press(shop->backButton.get());
+            return true;
+        }
         if (Up(reward->anim) && !reward->claimed()) {
             Button* x2 = reward->x2RewardBtn.get();
             const bool byAd = x2 && x2->gameObject()->activeInHierarchy() && chance(rng_) < kClaimAdChance;

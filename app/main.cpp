@@ -13,6 +13,7 @@
 #include "engine/render/RasterImage.h"
 #include "framework/SceneRaster.h"
 #include "engine/sdk/SdkSettings.h"
+#include "engine/storage/DateTime.h"
 #include "engine/storage/Files.h"
 #include "game/data/DataManager.h"
 #include "scenes/Scenes.h"
@@ -91,9 +92,16 @@ int main(int argc, char** argv) {
     Random::InitState(options->seedGiven ? options->seed
                                          : static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
-    // The simulated services answer as the settings file scripts them; a bad file stops the program.
-    std::string sdkError = options->sdkSettings.empty() ? sdk::SdkSettings::LoadDefault()
-                                                        : sdk::SdkSettings::LoadFile(options->sdkSettings);
+    // The simulated services answer as the settings file scripts them. A bad file named on the command line
+    // stops the program as a bad command line does; a broken shipped one is content: the built-in settings
+    // stand in and the game runs.
+    if (options->sdkSettings.empty()) {
+        if (std::string broken = sdk::SdkSettings::LoadDefault(); !broken.empty()) {
+            std::fprintf(stderr, "shooter: %s; the built-in settings are used\n", broken.c_str());
+            Log::Error("[sdk] the shipped settings are broken; the built-in settings are used");
+        }
+    }
+    std::string sdkError = options->sdkSettings.empty() ? std::string() : sdk::SdkSettings::LoadFile(options->sdkSettings);
     if (!sdkError.empty()) {
         std::fprintf(stderr, "shooter: %s\n", sdkError.c_str());
         return 2;
@@ -127,6 +135,10 @@ int main(int argc, char** argv) {
     // Questions such as the consent popup wait for an answer when someone is at the screen (a window) or
     // the scripted player plays (it taps them); a plain headless run takes their default answer.
     scenes::SetAttended(!headless || options->autoplay);
+    // A headless run goes at its own speed on the fixed frame clock: its dates follow that clock too, so that
+    // play times, timers and ad intervals come out the same however fast the machine is. The window keeps
+    // the machine's time.
+    if (headless) DateTime::FollowClock([] { return static_cast<double>(Time::realtimeSinceStartup()); });
     scenes::RegisterAll();
     if (!SceneManager::LoadScene(scenes::FirstScene())) return 1;
     if (options->autoplay) {

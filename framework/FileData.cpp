@@ -71,7 +71,21 @@ std::optional<std::string> FileData::Read(const std::string& fileName, LoadStatu
     if (status) *status = LoadStatus::Missing;
     if (!CheckName(fileName, "Load")) return std::nullopt;
     std::string path = PathOf(fileName);
+    // A save stopped before its rename leaves its half-written copy; the file itself is whole.
+    std::error_code tmpError;
+    if (std::filesystem::is_regular_file(path + ".tmp", tmpError)) {
+        if (Files::Delete(path + ".tmp"))
+            Log::Warning("[LoadData] removed " + path + ".tmp, left by a save that was stopped");
+        else
+            Log::Error("[LoadData] cannot remove " + path + ".tmp, left by a save that was stopped: " + Files::LastError());
+    }
     if (!Files::Exists(path)) {
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec)) {
+            if (status) *status = LoadStatus::Unreadable;
+            Log::Error("[LoadData] Error " + fileName + ": " + path + " is a directory or other non-file, not a save file");
+            return std::nullopt;
+        }
         Log::Warning("[LoadData] Error " + fileName + " NOT found");
         return std::nullopt;
     }
@@ -110,7 +124,9 @@ void FileData::Delete(const std::string& fileName) {
 std::optional<std::string> FileData::KeepAside(const std::string& fileName) {
     if (!CheckName(fileName, "KeepAside")) return std::nullopt;
     std::string path = PathOf(fileName);
-    if (!Files::Exists(path)) return std::nullopt;
+    // A directory in the file's place goes aside too, or no save could ever be written.
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return std::nullopt;
     std::optional<std::string> target = Files::KeepAside(path);
     if (!target) {
         Log::Error("[FileData] Could not keep the unreadable " + path + " aside: " + Files::LastError());

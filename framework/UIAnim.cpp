@@ -129,16 +129,23 @@ void UIAnim::HideChildren() {
         if (Alive(child)) child->Hide(nullptr, false);
 }
 
-void UIAnim::Show(Action actionOnShowStart, Action actionOnShowCompleted, Action actionOnHideCompleted) {
-    auto refuse = [&] { Log::Warning(GetName() + " Show " + ToString(_status)); };
-    if (_status != UIAnimStatus::IsHide) return refuse();
+bool UIAnim::CanShow() const {
+    if (_status != UIAnimStatus::IsHide) return false;
     auto anotherShowing = [&](std::vector<Handle<UIAnim>>& list) {
         for (UIAnim* other : UIAnimManager::Live(list))
             if (other != this && other->status() == UIAnimStatus::IsShowing) return true;
         return false;
     };
-    if (navigation == NavigationType::Popup && anotherShowing(UIAnimManager::PopupList)) return refuse();
-    if (navigation == NavigationType::Screen && anotherShowing(UIAnimManager::ScreenList)) return refuse();
+    if (navigation == NavigationType::Popup && anotherShowing(UIAnimManager::PopupList)) return false;
+    if (navigation == NavigationType::Screen && anotherShowing(UIAnimManager::ScreenList)) return false;
+    return true;
+}
+
+void UIAnim::Show(Action actionOnShowStart, Action actionOnShowCompleted, Action actionOnHideCompleted) {
+    if (!CanShow()) {
+        Log::Warning(GetName() + " Show " + ToString(_status));
+        return;
+    }
 
     SetStatus(UIAnimStatus::IsShowing);
     auto enter = [&](std::vector<Handle<UIAnim>>& list) {

@@ -103,6 +103,8 @@ public:
     // (screen or popup) is animating in. actionOnHideCompleted is kept for the next hide.
     void Show(Action actionOnShowStart = nullptr, Action actionOnShowCompleted = nullptr,
               Action actionOnHideCompleted = nullptr);
+    // Whether Show would be taken now.
+    bool CanShow() const;
     // Without force nothing happens while hidden or hiding.
     void Hide(Action onCompleted = nullptr, bool force = false);
     void SetShow() { Show(); }

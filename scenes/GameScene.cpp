@@ -26,6 +26,7 @@
 #include "gameplay/world/InputManager.h"
 #include "gameplay/world/ItemDropManager.h"
 #include "scenes/Scenes.h"
+#include "gameplay/hud/UIScore.h"
 #include "scenes/prefabs/BuffPrefabs.h"
 #include "scenes/prefabs/CameraRigPrefab.h"
 #include "scenes/prefabs/CardPrefabs.h"
@@ -46,6 +47,7 @@
 #include "scenes/prefabs/RewardPrefabs.h"
 #include "scenes/prefabs/SettingsPrefabs.h"
 #include "scenes/prefabs/ShopPrefabs.h"
+#include "scenes/prefabs/Style.h"
 #include "scenes/prefabs/UIParts.h"
 #include "services/FirebaseManager.h"
 #include "services/GameStatisticsManager.h"
@@ -134,16 +136,24 @@ void BuildToast(Transform* canvas) {
     GameObject* blocker = GameObject::CreateUI("Blocker", go->transform());
     Stretch(blocker);
     blocker->AddComponent<InputBlocker>();
-    GameObject* marker = Widget("StartPos", go->transform(), {0, 1100}, {900, 160});
-    GameObject* panel = Widget("Content", go->transform(), {0, 760}, {900, 160});
-    panel->AddComponent<Image>()->color = Color(0.1f, 0.1f, 0.1f, 0.85f);
+    // The toast rests low on the screen, over the banner's strip, where no screen keeps a button; it slides
+    // in from below the screen's edge.
+    // Narrower than the screen, clear of the hidden button in the lower left corner.
+    GameObject* place = Widget("Place", go->transform(), {0, -832}, {780, 150});
+    GameObject* marker = Widget("StartPos", place->transform(), {0, -300}, {780, 150});
+    GameObject* panel = Widget("Content", place->transform(), {0, -300}, {780, 150});
+    auto* face = panel->AddComponent<Image>();
+    face->color = style::kPanel;
+    face->sprite = style::kPanelShape;
     toast->contentTransform = prefabs::ui::Rect(panel);
     toast->contentStartPos = prefabs::ui::Rect(marker);
     toast->contents = panel->AddComponent<CanvasGroup>();
-    toast->message = Label("Message", panel->transform(), {40, 0}, "", 40);
-    toast->iconImage = Widget("Icon", panel->transform(), {-380, 0}, {100, 100})->AddComponent<Image>();
-    GameObject* close = Widget("Close", panel->transform(), {400, 0}, {80, 80});
-    close->AddComponent<Image>();
+    toast->message = Label("Message", panel->transform(), {-10, 0}, "", style::kBodySize);
+    prefabs::ui::Rect(toast->message->gameObject())->sizeDelta = {480, 130};
+    toast->iconImage = Widget("Icon", panel->transform(), {-315, 0}, {100, 100})->AddComponent<Image>();
+    GameObject* close = Widget("Close", panel->transform(), {318, 0}, {style::kTouchTarget, style::kTouchTarget});
+    close->AddComponent<Image>()->color = Color(0, 0, 0, 0);
+    Picture("Cross", close->transform(), {0, 0}, {72, 72}, Color::white(), "ic_close");
     toast->closeButton = close->AddComponent<Button>();
     toast->deActive = blocker;
     toast->iconLoading = "ic_loading";
@@ -159,10 +169,12 @@ void BuildToast(Transform* canvas) {
 
 void BuildMessageBox(Transform* canvas) {
     GameObject* go = Panel("PopupMessage", canvas, NavigationType::Popup, true);
-    Background(go, Color(0, 0, 0, 0.6f));
+    PopupBackdrop(go);
+    Card("Card", go->transform(), {0, 60}, {920, 720});
     auto* box = go->AddComponent<PopupMessage>();
     box->title = Label("Title", go->transform(), {0, 300}, "", 64);
     box->message = Label("Message", go->transform(), {0, 100}, "", 44);
+    prefabs::ui::Rect(box->message->gameObject())->sizeDelta = {840, 260};
     box->confirmButton = MakeButton("Confirm", go->transform(), {220, -200}, "OK");
     box->confirmButtonContent = box->confirmButton->GetComponentInChildren<Text>(true);
     box->cancelButton = MakeButton("Cancel", go->transform(), {-220, -200}, "Cancel");
@@ -173,13 +185,14 @@ void BuildMessageBox(Transform* canvas) {
 
 void BuildLoadingScreen(Transform* canvas) {
     GameObject* go = Panel("UILoadGame", canvas, NavigationType::None, true);
-    Background(go, Color(0.08f, 0.09f, 0.12f, 1));
+    Background(go, style::kScreen);
     auto* screen = go->AddComponent<UILoadGame>();
+    Picture("BarBack", go->transform(), {0, -500}, {800, 40}, style::kBarBack);
     GameObject* bar = Widget("Bar", go->transform(), {0, -500}, {800, 40});
     auto* fill = bar->AddComponent<Image>();
     fill->type = Image::Type::Filled;
     fill->fillMethod = Image::FillMethod::Horizontal;
-    fill->color = Color(1.0f, 0.75f, 0.2f, 1);
+    fill->color = style::kGold;
     screen->imageTimer = fill;
     screen->percentLabel = Label("Percent", go->transform(), {0, -420}, "0", 40);
     screen->statusLabel = Label("Status", go->transform(), {0, -580}, "", 36);
@@ -189,7 +202,7 @@ void BuildLoadingScreen(Transform* canvas) {
 
 UIAnim* BuildSplashCover(Transform* canvas) {
     GameObject* go = Panel("SplashCover", canvas, NavigationType::None, true);
-    Background(go, Color(0.02f, 0.02f, 0.05f, 1));
+    Background(go, style::kScreen);
     Label("Title", go->transform(), {0, 200}, "SHOOTER", 96);
     auto* anim = go->GetComponent<UIAnim>();
     // Up from the first frame; the boot takes it down.
@@ -213,7 +226,9 @@ void BuildScreens(Screens& s, const AudioManagers& audio) {
 
     // The fight's controls sit lowest; the covers and notices over everything.
     GameObject* joystick = Widget("Joystick", c, {-300, -600}, {400, 400});
-    joystick->AddComponent<Image>()->color = Color(1, 1, 1, 0.15f);
+    auto* pad = joystick->AddComponent<Image>();
+    pad->color = Color(1, 1, 1, 0.12f);
+    pad->sprite = style::kBadgeShape;
     s.joystick = joystick->AddComponent<Joystick>();
 
     // Over the world and under the buttons; neither catches a tap.
@@ -222,7 +237,8 @@ void BuildScreens(Screens& s, const AudioManagers& audio) {
     s.info = prefabs::CreateMissionPanel(c);
     s.inGame = prefabs::CreateInGameScreen(c);
     // The score belongs to the fight: it comes and goes with the in-game screen, never over the menus.
-    prefabs::CreateScoreWidgets(s.inGame->transform());
+    // Lowest of the screen's parts, so its pause popup dims it like the rest.
+    prefabs::CreateScoreWidgets(s.inGame->transform())->transform()->SetAsFirstSibling();
     GameObject* info = s.info->gameObject();
     GameObject* inGame = s.inGame->gameObject();
 
@@ -253,7 +269,10 @@ void BuildScreens(Screens& s, const AudioManagers& audio) {
 
     BuildLoadingScreen(c);
     BuildMessageBox(c);
+    // On a dark pill: the sky or the floor may be behind it.
+    Picture("VersionBack", c, {380, -920}, {150, 44}, style::kPill, style::kBadgeShape);
     s.version = Label("Version", c, {380, -920}, "", 28);
+    prefabs::ui::Rect(s.version->gameObject())->sizeDelta = {150, 44};
     s.splash = BuildSplashCover(c);
     // Asked during the boot, so over its cover.
     s.consent = prefabs::CreateConsentPopup(c, !Attended());

@@ -168,8 +168,20 @@ std::vector<std::string> MapBuilder::RegisterMaps(LevelConfigAsset& levels, cons
         }
         kept.push_back(c);
     }
-    if (kept.empty() && !levels.levelConfigs.empty())
-        file.Error("levelConfigs", "no level can be played; a default level will be");
+    if (kept.empty()) {
+        // Something is always played, and it can be won.
+        LevelConfig fallback = LevelConfig::Default();
+        const MapData* map = mapOf(fallback.mapLevelScene);
+        if (map && MapValidator::CheckLevel(fallback, "default level", *map, weapons) == 0) {
+            file.Error("levelConfigs", "no level can be played; the built-in default level (kill " +
+                                           std::to_string(fallback.totalMonsterCount) + " monsters on " +
+                                           fallback.mapLevelScene + ") is played");
+            kept.push_back(std::move(fallback));
+        } else {
+            file.Error("levelConfigs", "no level can be played, and the default level's map " + fallback.mapLevelScene +
+                                           " cannot be played either");
+        }
+    }
     levels.levelConfigs = std::move(kept);
     return registered;
 }

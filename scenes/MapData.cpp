@@ -189,11 +189,13 @@ std::optional<MapData> ReadMapData(const std::string& fileName, const std::strin
         if (errors) *errors += file.errors();
         return m;
     };
-    Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        file.Error("", "not valid JSON");
+    std::string error;
+    std::optional<Json> parsed = ParseJson(text, error);
+    if (!parsed) {
+        file.Error("", "not valid JSON: " + error);
         return done(std::nullopt);
     }
+    const Json& root = *parsed;
     if (!root.is_object()) {
         file.Error("", "expected an object at the top, found " + assets::Excerpt(root));
         return done(std::nullopt);

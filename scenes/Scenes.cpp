@@ -1,5 +1,7 @@
 #include "scenes/Scenes.h"
 
+#include <memory>
+
 #include "ads/AdmobAppOpen.h"
 #include "ads/AdsManager.h"
 #include "ads/IronHelper.h"
@@ -55,8 +57,24 @@ void RegisterAll() {
 
 const char* FirstScene() { return "Splash"; }
 void FollowDeviceNetwork() {
-    if (!sdk::SdkSettings::Current().online) Network::SetReachability(NetworkReachability::NotReachable);
+    const sdk::SdkSettings& settings = sdk::SdkSettings::Current();
+    if (!settings.online) Network::SetReachability(NetworkReachability::NotReachable);
     sdk::SetNetworkProbe([] { return Network::internetReachability() != NetworkReachability::NotReachable; });
+    if (!settings.online || settings.networkDrops.empty()) return;
+    // The scripted drops: the device goes offline and back at their seconds of play.
+    auto offline = std::make_shared<bool>(false);
+    Engine::AddHook(FramePhase::BeginFrame, "network drops", [drops = settings.networkDrops, offline] {
+        const double now = Time::unscaledTime();
+        bool inDrop = false;
+        for (const sdk::NetworkDrop& d : drops) inDrop = inDrop || (now >= d.atSeconds && now < d.atSeconds + d.forSeconds);
+        if (inDrop == *offline) return;
+        *offline = inDrop;
+        Log::Info(std::string("[Network] the device is ") + (inDrop ? "offline" : "online again"));
+        if (inDrop)
+            Network::SetReachability(NetworkReachability::NotReachable);
+        else
+            Network::ClearOverride();
+    }, -200);
 }
 
 void SetAttended(bool value) { attended = value; }

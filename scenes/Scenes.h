@@ -9,6 +9,7 @@ const char* FirstScene();
 void SetAttended(bool attended);
 // The services reach the network only when the device does; settings that say offline take the device
 // off the network, so the game's own connection checks and the services agree.
+// Scripted network drops take it off and back on at their seconds of play.
 void FollowDeviceNetwork();
 bool Attended();
 }  // namespace scenes

@@ -156,24 +156,34 @@ void LocalizedManager::LoadTable(std::string name) {
     }
     localizedData.clear();
     bool loaded = false;
+    bool damaged = false;
+    const std::string file = std::string(kFolder) + "/" + name + ".json";
     if (auto text = ReadTable(name)) {
-        Json doc = Json::parse(*text, nullptr, false);
-        if (doc.is_discarded() || !doc.is_object() || !doc.contains("items") || !doc["items"].is_array()) {
+        std::string error;
+        std::optional<Json> doc = ParseJson(*text, error);
+        if (!doc || !doc->is_object() || !doc->contains("items") || !(*doc)["items"].is_array()) {
             // A damaged table counts as a missing one: English stands in.
-            Log::Error("[LocalizationHelper] SetLocalized: " + name + ".json is not a valid text table");
+            if (doc) error = "expected an object with an \"items\" list, found " + doc->dump().substr(0, 40);
+            Log::Error("[LocalizationHelper] SetLocalized: " + file + " is not a valid text table: " + error);
+            damaged = true;
         } else {
-            for (const Json& item : doc["items"]) {
-                try {
-                    std::string key = item.at("key").get<std::string>();
-                    std::string value = item.at("value").get<std::string>();
-                    if (localizedData.count(key)) {
-                        Log::Error(key + " is EXIT");
-                        continue;
-                    }
-                    localizedData.emplace(std::move(key), std::move(value));
-                } catch (const Json::exception& e) {
-                    Log::Error(std::string("[LocalizationHelper] SetLocalized: ") + e.what());
+            const Json& items = (*doc)["items"];
+            for (size_t i = 0; i < items.size(); ++i) {
+                const Json& item = items[i];
+                const std::string where = file + ": items[" + std::to_string(i) + "]";
+                if (!item.is_object() || !item.contains("key") || !item["key"].is_string() || !item.contains("value") ||
+                    !item["value"].is_string()) {
+                    Log::Error("[LocalizationHelper] SetLocalized: " + where +
+                               ": expected an object with a text \"key\" and a text \"value\"; left out");
+                    continue;
                 }
+                std::string key = item["key"].get<std::string>();
+                std::string value = item["value"].get<std::string>();
+                if (localizedData.count(key)) {
+                    Log::Error(key + " is EXIT");
+                    continue;
+                }
+                localizedData.emplace(std::move(key), std::move(value));
             }
             loaded = true;
         }
@@ -183,10 +193,13 @@ void LocalizedManager::LoadTable(std::string name) {
         UpdateAllTexts();
         return;
     }
-    Log::Warning("Cannot find file! " + name + ".json");
+    if (!damaged) Log::Warning("Cannot find file! " + name + ".json");
     SaveCode(kFallbackCode);
     if (name == kFallbackCode) {
-        Log::Error("!!! Cannot find file! " + name + ".json in Resources folder");
+        if (damaged)
+            Log::Error("!!! " + file + " cannot be used; every text shows as dots");
+        else
+            Log::Error("!!! Cannot find file! " + name + ".json in Resources folder");
         UpdateAllTexts();
         return;
     }

@@ -33,8 +33,13 @@ std::string LuckySpin::SpinNowText() { return LocalizedManager::Text("SpinNow", 
 
 void SpinContent::Init(const LuckySpinReward& reward) {
     if (Image* i = image.get()) i->color = reward.color;
-    if (Text* t = rewardTxt.get()) t->SetText("");
+    if (Text* t = rewardTxt.get()) t->SetText(fmt::format("{0}", reward.rewardAmount));
     if (Image* i = rewardIconImg.get()) i->sprite = reward.rewardSpriteIcon;
+    Light(false);
+}
+
+void SpinContent::Light(bool on) {
+    if (GameObject* g = glow.get()) g->SetActive(on);
 }
 
 void GiftBoxContent::Awake() {
@@ -320,6 +325,8 @@ void LuckySpin::Spin() {
     Log::Info(fmt::format("Wheel angle {0}", container->localEulerAngles().z));
     isSpinning = true;
     currentReward = picked;
+    for (auto& v : slotViews_)
+        if (SpinContent* view = v.get()) view->Light(false);
     Handle<LuckySpin> self(this);
     Tweens::DOLocalRotate(container, {0, 0, static_cast<float>(-targetAngle)}, timeSpin, RotateMode::FastBeyond360)
         ->SetRelative()
@@ -328,6 +335,10 @@ void LuckySpin::Spin() {
             LuckySpin* s = self.get();
             if (!s) return;
             s->isSpinning = false;
+            // The slot it stopped on lights up.
+            const auto& all = s->Slots();
+            for (size_t i = 0; i < all.size() && i < s->slotViews_.size(); ++i)
+                if (SpinContent* view = s->slotViews_[i].get()) view->Light(all[i].index == s->currentReward.index);
             s->CountFinishedSpin();
             Post(EventID::OnSpinDone, s->currentReward);
         });

@@ -19,8 +19,11 @@ public:
     Handle<Image> image;
     Handle<Text> rewardTxt;
     Handle<Image> rewardIconImg;
+    // Shown over the slice once the wheel stops on it.
+    Handle<GameObject> glow;
 
     void Init(const LuckySpinReward& reward);
+    void Light(bool on);
 };
 
 // One gift box of the row; its button is bound to Ins_Onclick.

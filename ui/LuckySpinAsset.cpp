@@ -71,9 +71,12 @@ std::shared_ptr<LuckySpinAsset> LuckySpinAsset::Read(const std::string& name, co
                                                      const SkinsAsset* skins, int* errors) {
     AssetFile file(name);
     auto asset = std::make_shared<LuckySpinAsset>();
-    Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
-        file.Error("", "not a JSON object; the wheel is empty");
+    std::string error;
+    std::optional<Json> parsed = ParseJson(text, error);
+    if (parsed && !parsed->is_object()) error = "expected an object at the top, found " + parsed->dump().substr(0, 40);
+    const Json root = parsed && parsed->is_object() ? *parsed : Json();
+    if (!root.is_object()) {
+        file.Error("", "not a JSON object (" + error + "); the wheel is empty");
         if (errors) *errors += file.errors();
         return asset;
     }

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "ads/AdsManager.h"
+#include "engine/tween/Tweens.h"
 #include "framework/EventDispatcher.h"
 #include "game/data/CoinManager.h"
 #include "game/data/DataManager.h"
@@ -40,12 +41,26 @@ void RewardPopUp::OnDestroy() {
 }
 
 void RewardPopUp::OnShow(const std::any& payload) {
+    if (!anim) return;
+    waiting_.push_back(payload);
+    ShowNextWaiting();
+}
+
+void RewardPopUp::ShowNextWaiting() {
+    UIAnim* a = anim.get();
+    if (!a || waiting_.empty()) return;
+    if (!a->CanShow()) {
+        LookAgainSoon();
+        return;
+    }
+    Handle<RewardPopUp> self(this);
+    const std::any payload = std::move(waiting_.front());
+    waiting_.pop_front();
     luckyReward.reset();
     giftBox.reset();
     winRewardDatum.reset();
-    UIAnim* a = anim.get();
-    if (!a) return;
-    Handle<RewardPopUp> self(this);
+    ++offer_;
+    doublingPending_ = false;
     a->Show([self, payload] {
         if (RewardPopUp* s = self.get()) s->Configure(payload);
     });
@@ -136,23 +151,43 @@ void RewardPopUp::Ins_BtnX2Click() {
         amount = luckyReward->rewardAmount;
     else if (giftBox && giftBox->rewardsTypes == LuckyRewardsTypes::Coins)
         amount = giftBox->rewardAmount;
-    if (claimed_ || !amount) return;
-    claimed_ = true;
+    if (claimed_ || doublingPending_ || !amount) return;
+    // The popup stays with its plain claim until the ad has been watched: a failed or skipped ad loses
+    // nothing, and whichever claim comes first is the one paid.
+    doublingPending_ = true;
     Handle<RewardPopUp> self(this);
     const int doubled = Doubled(*amount);
-    AdsManager::ShowVideoReward(kX2Placement, "default", [self, doubled](AdEvent outcome, AdType) {
-        if (outcome == AdEvent::ShowSuccess) {
-            RewardPopUp* s = self.get();
-            if (s)
-                if (Text* t = s->rewardTxtValue.get()) t->SetText(fmt::format("{0}", doubled));
-            EventDispatcher::Instance()->PostEvent(static_cast<int>(EventID::OnX2Coin), doubled);
-            CoinManager::Add(doubled, s && s->rewardImg ? s->rewardImg->transform() : nullptr);
-            // Watched for: on file at once, not only at the next save.
-            DataManager::Save(true);
-        }
+    const int offer = offer_;
+    AdsManager::ShowVideoReward(kX2Placement, "default", [self, doubled, offer](AdEvent outcome, AdType) {
+        RewardPopUp* s = self.get();
         AdsManager::ShowNotice(outcome);
+        if (!s || s->offer_ != offer) return;
+        s->doublingPending_ = false;
+        if (outcome != AdEvent::ShowSuccess || s->claimed_) return;
+        s->claimed_ = true;
+        if (Text* t = s->rewardTxtValue.get()) t->SetText(fmt::format("{0}", doubled));
+        EventDispatcher::Instance()->PostEvent(static_cast<int>(EventID::OnX2Coin), doubled);
+        CoinManager::Add(doubled, s->rewardImg ? s->rewardImg->transform() : nullptr);
+        // Watched for: on file at once, not only at the next save.
+        DataManager::Save(true);
+        s->HidePopup();
     });
-    HidePopup();
+}
+
+// Looked at again shortly, on real time, so a paused game still hands the reward over; never from
+// within the hide's end, which switches the popup off right after.
+void RewardPopUp::LookAgainSoon() {
+    if (std::exchange(retryScheduled_, true)) return;
+    Handle<RewardPopUp> self(this);
+    Tweens::DelayedCall(
+        kWaitStep,
+        [self] {
+            if (RewardPopUp* s = self.get()) {
+                s->retryScheduled_ = false;
+                s->ShowNextWaiting();
+            }
+        },
+        true);
 }
 
 void RewardPopUp::HidePopup() {

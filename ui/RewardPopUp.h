@@ -1,8 +1,10 @@
 #pragma once
 // Shows the reward of a wheel spin or an opened gift box, heard on the event bus: a plain claim and, for
 // coins, a doubled claim by rewarded ad. Only coins are paid; other kinds are shown and closed. Each show
-// pays at most one claim.
+// pays at most one claim; the plain one stays until a doubling ad has been watched. A reward heard while
+// the popup cannot show (it shows another, or another popup is moving in) waits its turn.
 #include <any>
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -14,6 +16,8 @@
 class RewardPopUp : public MonoBehaviour {
 public:
     static constexpr const char* kX2Placement = "x2_lucky_coin";
+    // How often a waiting reward looks again whether the popup can show (seconds of real time).
+    static constexpr float kWaitStep = 0.1f;
 
     struct WinRewardDatum {
         int amount = 0;
@@ -42,8 +46,10 @@ public:
     void Ins_ClaimByWatchingVideo() { HidePopup(); }
     void Ins_NoThanks() { HidePopup(); }
 
-    // Whether this show has paid, or started the ad that may pay.
+    // Whether this show has paid.
     bool claimed() const { return claimed_; }
+    // Rewards heard and still waiting to show.
+    size_t waiting() const { return waiting_.size(); }
 
 protected:
     void Awake() override;
@@ -54,6 +60,13 @@ private:
     void Configure(const std::any& payload);
     void HandleClaimSkinReward();
     void HidePopup();
+    void ShowNextWaiting();
+    void LookAgainSoon();
 
     bool claimed_ = true;
+    // The show the popup is on: a doubling ad answers only the show it was asked for.
+    int offer_ = 0;
+    bool doublingPending_ = false;
+    std::deque<std::any> waiting_;
+    bool retryScheduled_ = false;
 };

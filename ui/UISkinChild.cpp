@@ -42,6 +42,7 @@ void UISkinChild::FillData(const SkinPtr& skinData) {
     SkinData& skin = *skinData;
     const int price = Price(skin);
     if (Image* img = imgMain.get()) img->sprite = skin.main;
+    Write(txtName, skin.name.value_or(""));
     Show(btnGold, !skin.isUnlocked && skin.unlockType == UnlockType::Cash);
     Write(txtGold, std::to_string(price));
     Show(btnAds, !skin.isUnlocked && skin.unlockType == UnlockType::Ads);

@@ -15,6 +15,8 @@ public:
     using SkinPtr = std::shared_ptr<SkinData>;
 
     Handle<Image> imgMain;
+    // The skin's name under its picture.
+    Handle<Text> txtName;
     Handle<Button> btnGold;
     Handle<Text> txtGold;
     Handle<Button> btnAds;

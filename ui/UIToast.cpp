@@ -116,10 +116,13 @@ void UIToast::ShowInternal(const std::string& mes, ToastType type, float seconds
     }
 
     const std::string text = Trim(mes);
-    if (Status == UIAnimStatus::IsShow && message && message->text() == text) {
+    // Also compared with the text the toast is heading for: a cross-fade under way still shows the old one.
+    if (Status == UIAnimStatus::IsShow && message && message->text() == text && text_ == text) {
         Log::Warning("Sample mes... return");
+        if (GameObject* d = deActive.get()) d->SetActive(toastType == ToastType::Loading);
         return;
     }
+    text_ = text;
     StopCoroutine(autoHide_);
     // A notice caught by the slide-out comes back in rather than vanishing with the panel.
     if (Status == UIAnimStatus::IsShowing || Status == UIAnimStatus::IsShow)
@@ -138,7 +141,7 @@ void UIToast::CrossFade(const std::string& text) {
     }
     Tweens::Kill(group, /*complete=*/true);
     Handle<UIToast> self(this);
-    Tweens::DOFade(group, 0, kFade)->OnComplete([self, text] {
+    Tweens::DOFade(group, 0, kFade)->SetUpdate(true)->OnComplete([self, text] {
         UIToast* t = self.get();
         if (!t) return;
         if (Text* m = t->message.get()) m->SetText(text);
@@ -182,13 +185,13 @@ void UIToast::SlideIn(const std::string& text) {
         })
         ->OnComplete([self] {
             if (self) self->SetTextShown(true);
-            UIToast::Status = UIAnimStatus::IsShow;
+            if (UIToast::Status == UIAnimStatus::IsShowing) UIToast::Status = UIAnimStatus::IsShow;
         });
 }
 
 Routine UIToast::AutoHide() {
     while (elapsedTime_ > 0) {
-        elapsedTime_ -= Time::deltaTime();
+        elapsedTime_ -= Time::unscaledDeltaTime();
         co_await WaitForNextFrame{};
     }
     if (GameObject* d = deActive.get()) d->SetActive(false);
@@ -198,6 +201,8 @@ Routine UIToast::AutoHide() {
         co_return;
     }
     Status = UIAnimStatus::IsHiding;
+    // A slide-in still under way would end on a shown status behind the slide-out.
+    Tweens::Kill(panel, /*complete=*/false);
     const Vector2 hidden = contentStartPos ? contentStartPos->anchoredPosition() : panel->anchoredPosition();
     Handle<RectTransform> p(panel);
     Tweens::DOAnchorPos(panel, hidden, kSlide)->SetUpdate(true)->OnComplete([p] {

@@ -1,7 +1,8 @@
 #pragma once
 // The game's one notice panel: slides in from a marker, shows one line with an icon and the kind's sound,
-// and slides out after a number of game-time seconds. A Loading notice also raises an input blocker, so the
-// toast doubles as the wait cover. A new notice replaces the current one; nothing is queued.
+// and slides out after a number of seconds of real time, so a paused game (a full-screen ad) does not hold
+// it. A Loading notice also raises an input blocker, so the toast doubles as the wait cover. A new notice
+// replaces the current one; nothing is queued.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -59,7 +60,7 @@ public:
     void Close();
     void Test();
 
-    // The seconds the current notice still stays.
+    // The seconds of real time the current notice still stays.
     float elapsedTime() const { return elapsedTime_; }
 
 protected:
@@ -76,5 +77,6 @@ private:
     void SetTextShown(bool shown);
 
     float elapsedTime_ = 0;
+    std::string text_;
     Coroutine autoHide_;
 };

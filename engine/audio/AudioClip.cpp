@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/storage/Json.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -73,11 +75,15 @@ std::vector<AudioClipPtr> AudioClips::FindAll(std::string_view folder) {
 }
 
 int AudioClips::LoadManifest(std::string_view jsonText) {
-    auto doc = nlohmann::json::parse(jsonText, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        Log::Error("AudioClips: the sound manifest is not a JSON object; no clips added");
+    std::string error;
+    std::optional<Json> parsed = ParseJson(std::string(jsonText), error);
+    if (parsed && !parsed->is_object()) error = "expected an object at the top, found " + parsed->dump().substr(0, 40);
+    if (!parsed || !parsed->is_object()) {
+        Log::Error("AudioClips: the sound manifest (audio/clips.json) is not a JSON object (" + error +
+                   "); no clips added");
         return 0;
     }
+    const Json& doc = *parsed;
     int added = 0;
     for (auto& [name, value] : doc.items()) {
         if (!value.is_number()) {

@@ -175,3 +175,17 @@ bool Application::quitRequested() { return App().quitRequested; }
 int Application::exitCode() { return App().exitCode; }
 const char* Application::identifier() { return "com.shooter.game"; }
 const char* Application::version() { return "1.0.0"; }
+
+namespace {
+std::function<bool()>& CoverProbe() {
+    static std::function<bool()> probe;
+    return probe;
+}
+}  // namespace
+
+void Application::SetScreenCover(std::function<bool()> covered) { CoverProbe() = std::move(covered); }
+
+bool Application::screenCovered() {
+    const std::function<bool()>& probe = CoverProbe();
+    return probe && probe();
+}

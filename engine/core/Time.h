@@ -1,6 +1,7 @@
 #pragma once
 // Frame clock. The loop writes it; everyone reads it.
 #include <cstdint>
+#include <functional>
 
 namespace engine::detail {
 struct World;
@@ -58,4 +59,8 @@ public:
     static int exitCode();
     static const char* identifier();
     static const char* version();
+    // A full-screen view above the app (a service's ad): while the probe says so, no touch or key press
+    // reaches the game. Survives an engine reset; null for none.
+    static void SetScreenCover(std::function<bool()> covered);
+    static bool screenCovered();
 };

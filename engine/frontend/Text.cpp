@@ -10,6 +10,7 @@
 #include <optional>
 #include <tuple>
 
+#include "engine/core/Log.h"
 #include "engine/frontend/Draw.h"
 #include "engine/frontend/Font.h"
 #include "engine/storage/Files.h"
@@ -97,7 +98,9 @@ std::vector<TextRun> ParseRichText(std::string_view text, const Color& color, fl
 
 namespace {
 
-enum Face { kSans, kSansBold, kCjk, kFaces };
+enum Face { kSans, kSansBold, kCjk, kIcons, kFaces };
+// Faces every text needs; the icon face is optional (icons are left out without it).
+constexpr int kTextFaces = kIcons;
 
 struct Picture {
     GLuint texture = 0;
@@ -106,6 +109,7 @@ struct Picture {
 
 struct FontState {
     bool open = false;
+    bool icons = false;
     std::string files[kFaces];
     std::map<std::pair<int, int>, TTF_Font*> fonts;  // (face, pixel size)
     std::map<std::tuple<int, int, int, std::string>, Picture> pictures;  // (face, size, style, text)
@@ -201,7 +205,7 @@ struct Piece {
     std::string text;
     int face = kSans, size = 14, style = 0;
     Color color;
-    float width = 0, height = 0;
+    float width = 0, height = 0, ascent = 0;
     bool space = false, newline = false;
 };
 
@@ -229,6 +233,7 @@ std::vector<Piece> Pieces(const std::vector<TextRun>& runs) {
                 TTF_SetFontStyle(f, TTF_STYLE_NORMAL);
                 p.width = static_cast<float>(w2);
                 p.height = static_cast<float>(TTF_FontLineSkip(f));
+                p.ascent = static_cast<float>(TTF_FontAscent(f));
             }
             out.push_back(std::move(p));
             w.clear();
@@ -285,21 +290,29 @@ bool Fonts::Open(std::string& error) {
         s.files[kSans] = Paths::Combine(dir, "DejaVuSans.ttf");
         s.files[kSansBold] = Paths::Combine(dir, "DejaVuSans-Bold.ttf");
         s.files[kCjk] = Paths::Combine(dir, "NotoSansCJK-Regular.ttc");
+        s.files[kIcons] = Paths::Combine(dir, "MaterialIcons-Regular.ttf");
     } else {
         s.files[kSans] = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
         s.files[kSansBold] = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
         s.files[kCjk] = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+        s.files[kIcons] = "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf";
     }
-    for (const auto& f : s.files)
-        if (!Files::Exists(f)) {
-            error = "missing font " + f;
+    for (int face = 0; face < kTextFaces; ++face)
+        if (!Files::Exists(s.files[face])) {
+            error = "missing font " + s.files[face];
             return false;
         }
+    s.icons = Files::Exists(s.files[kIcons]);
+    if (!s.icons) Log::Warning("[Frontend] no icon font " + s.files[kIcons] + "; icons are left out");
     if (TTF_Init() != 0) {
         error = std::string("no font engine: ") + TTF_GetError();
         return false;
     }
-    for (int face = 0; face < kFaces; ++face)
+    if (s.icons && !FontFor(kIcons, 16)) {
+        Log::Warning("[Frontend] unreadable icon font " + s.files[kIcons] + "; icons are left out");
+        s.icons = false;
+    }
+    for (int face = 0; face < kTextFaces; ++face)
         if (!FontFor(face, 16)) {
             error = "unreadable font " + s.files[face] + ": " + TTF_GetError();
             Close();
@@ -335,11 +348,12 @@ void Fonts::Trim() {
 namespace {
 struct LineOut {
     std::vector<const Piece*> pieces;
-    float width = 0, height = 0;
+    float width = 0, height = 0, ascent = 0;
 };
 
-// The pieces broken into lines as the drawing places them, each line's height filled in.
-std::vector<LineOut> Lines(const std::vector<Piece>& pieces, const std::vector<TextRun>& runs, float width, bool wrap) {
+// The pieces broken into lines no wider than width (when wrapping); total is the height with the spacing.
+std::vector<LineOut> Lines(const std::vector<Piece>& pieces, const std::vector<TextRun>& runs, float width,
+                           bool wrap, float spacing, float& total) {
     std::vector<LineOut> lines(1);
     for (const Piece& pc : pieces) {
         LineOut* line = &lines.back();
@@ -361,29 +375,42 @@ std::vector<LineOut> Lines(const std::vector<Piece>& pieces, const std::vector<T
         line->pieces.push_back(&pc);
         line->width += pc.width;
         line->height = std::max(line->height, pc.height);
+        line->ascent = std::max(line->ascent, pc.ascent);
     }
-    for (auto& l : lines)
+    total = 0;
+    for (auto& l : lines) {
         if (l.height == 0 && !runs.empty()) l.height = runs.front().size * 1.17f;
+        total += l.height * spacing;
+    }
     return lines;
 }
 }  // namespace
+
+Vector2 Fonts::Measure(const std::vector<TextRun>& runs, float width, float lineSpacing, bool wrap) {
+    if (!F().open) return {};
+    auto pieces = Pieces(runs);
+    float total = 0;
+    auto lines = Lines(pieces, runs, width, wrap, lineSpacing > 0 ? lineSpacing : 1.0f, total);
+    float widest = 0;
+    for (const auto& l : lines) widest = std::max(widest, l.width);
+    return {widest, total};
+}
 
 void Fonts::Draw(Painter& p, const std::vector<TextRun>& runs, const Rect& box, float ax, float ay,
                  float lineSpacing, bool wrap) {
     if (!F().open) return;
     auto pieces = Pieces(runs);
-    std::vector<LineOut> lines = Lines(pieces, runs, box.width, wrap);
     float spacing = lineSpacing > 0 ? lineSpacing : 1.0f;
     float total = 0;
-    for (auto& l : lines) total += l.height * spacing;
+    auto lines = Lines(pieces, runs, box.width, wrap, spacing, total);
     float y = box.y + (box.height - total) * ay;
     for (auto& l : lines) {
         float x = box.x + (box.width - l.width) * ax;
         for (const Piece* pc : l.pieces) {
             if (!pc->space) {
                 const Picture* pic = PictureOf(pc->face, pc->size, pc->style, pc->text);
-                // Pieces of a line share its baseline: smaller ones sit lower.
-                float drop = l.height - pc->height;
+                // Pieces of a line share its baseline.
+                float drop = l.ascent - pc->ascent;
                 p.Texture(pic->texture, std::round(x), std::round(y + drop), static_cast<float>(pic->w),
                           static_cast<float>(pic->h), pc->color);
             }
@@ -393,16 +420,18 @@ void Fonts::Draw(Painter& p, const std::vector<TextRun>& runs, const Rect& box, 
     }
 }
 
-Vector2 Fonts::Extent(const std::vector<TextRun>& runs, float width, float lineSpacing, bool wrap) {
-    if (!F().open) return {};
-    auto pieces = Pieces(runs);
-    float spacing = lineSpacing > 0 ? lineSpacing : 1.0f;
-    Vector2 extent;
-    for (const LineOut& l : Lines(pieces, runs, width, wrap)) {
-        extent.x = std::max(extent.x, l.width);
-        extent.y += l.height * spacing;
-    }
-    return extent;
+bool Fonts::hasIcons() { return F().open && F().icons; }
+
+bool Fonts::Icon(Painter& p, uint32_t codePoint, float cx, float cy, float size, const Color& c) {
+    auto& s = F();
+    if (!s.open || !s.icons || size < 2 || c.a <= 0) return false;
+    int px = std::clamp(static_cast<int>(std::lround(size)), 4, 256);
+    const Picture* pic = PictureOf(kIcons, px, TTF_STYLE_NORMAL, Encode(codePoint));
+    if (!pic->texture) return false;
+    // The icon font's glyphs fill an em square; its picture is one line tall, so it is centred as a whole.
+    p.Texture(pic->texture, std::round(cx - pic->w * 0.5f), std::round(cy - pic->h * 0.5f), static_cast<float>(pic->w),
+              static_cast<float>(pic->h), c);
+    return true;
 }
 
 void Fonts::Label(Painter& p, std::string_view text, float x, float y, float size, const Color& c) {

@@ -41,9 +41,13 @@ public:
     // alignment fractions (0 left/top, 1 right/bottom).
     static void Draw(Painter& p, const std::vector<TextRun>& runs, const Rect& box, float ax, float ay,
                      float lineSpacing, bool wrap);
-    // The widest line and the height of the runs as Draw lays them out in a box this wide; zero while closed.
-    // Needs no window.
-    static Vector2 Extent(const std::vector<TextRun>& runs, float width, float lineSpacing, bool wrap);
+    // The size of the runs laid out as Draw would, lines no wider than width when wrapping.
+    static Vector2 Measure(const std::vector<TextRun>& runs, float width, float lineSpacing, bool wrap);
+    // Whether the icon font is there (MaterialIcons-Regular.ttf beside the text fonts); without it icons
+    // are left out and their shapes still drawn.
+    static bool hasIcons();
+    // One icon of the icon font centred on (cx, cy), size pixels tall; false when not drawn.
+    static bool Icon(Painter& p, uint32_t codePoint, float cx, float cy, float size, const Color& c);
     // One line of plain text centred on (x, y).
     static void Label(Painter& p, std::string_view text, float x, float y, float size, const Color& c);
 

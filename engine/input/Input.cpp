@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 #include "engine/ui/EventSystem.h"
 
 namespace {
@@ -79,7 +80,14 @@ void BeginFrame() {
     for (KeyCode k : release) Release(s, k);
     auto queue = std::move(s.queue);
     s.queue.clear();
+    const bool covered = Application::screenCovered();
     for (auto& e : queue) {
+        if (covered) {
+            // The view above takes every touch; only what was already down is let up.
+            const bool release = e.kind == Kind::KeyUp || e.kind == Kind::KeyUpNextFrame ||
+                                 (e.kind == Kind::PointerUp && s.pressed.count(e.pointer));
+            if (!release) continue;
+        }
         switch (e.kind) {
             case Kind::KeyDown: Press(s, e.key); break;
             case Kind::KeyUp: Release(s, e.key); break;

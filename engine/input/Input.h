@@ -4,7 +4,8 @@
 //
 // Everything injected is queued and applied at the start of the next frame (the BeginFrame phase), in
 // order: a key injected down reads GetKeyDown for exactly that frame; pointer events are then delivered to
-// the widgets through the EventSystem, so a tap injected between frames clicks during the next one.
+// the widgets through the EventSystem, so a tap injected between frames clicks during the next one. While
+// a full-screen view covers the app (Application::screenCovered), nothing but releases gets through.
 #include <string>
 
 #include "engine/math/Math.h"

@@ -226,6 +226,7 @@ void SimAnalyticsService::logEvent(const std::string& name) {
     if (script.logEventThrows) Throw(*script.logEventThrows);
     std::lock_guard lock(mutex_);
     events_log_.push_back({name, {}, false});
+    KeepWindow(events_log_);
 }
 
 void SimAnalyticsService::logEvent(const std::string& name, const std::vector<Parameter>& parameters) {
@@ -235,12 +236,14 @@ void SimAnalyticsService::logEvent(const std::string& name, const std::vector<Pa
     if (script.logEventThrows) Throw(*script.logEventThrows);
     std::lock_guard lock(mutex_);
     events_log_.push_back({name, parameters, true});
+    KeepWindow(events_log_);
 }
 
 void SimAnalyticsService::setUserProperty(const std::string& name, const std::string& value) {
     calls_.add("setUserProperty", {name, value});
     std::lock_guard lock(mutex_);
     properties_.push_back({name, value});
+    KeepWindow(properties_);
 }
 
 // Remote configuration
@@ -339,11 +342,14 @@ std::map<std::string, std::string> SimAnalyticsService::ServerValues() const {
                                                          : Paths::Combine(Paths::PersistentDataPath(), server.valuesFile);
     if (!Files::Exists(path)) return values;
     auto text = Files::ReadAll(path);
-    Json j = text ? Json::parse(*text, nullptr, false) : Json(nullptr);
-    if (!text || j.is_discarded() || !j.is_object()) {
-        Log::Error("[sdk] " + server.valuesFile + ": not a JSON object of values; the server sends none of it");
+    std::string error = text ? "" : "cannot read it: " + Files::LastError();
+    std::optional<Json> parsed = text ? ParseJson(*text, error) : std::nullopt;
+    if (parsed && !parsed->is_object()) error = "expected an object of values, found " + parsed->dump().substr(0, 40);
+    if (!parsed || !parsed->is_object()) {
+        Log::Error("[sdk] " + path + ": not a JSON object of values (" + error + "); the server sends none of it");
         return values;
     }
+    const Json& j = *parsed;
     for (auto& [key, v] : j.items()) {
         if (v.is_string())
             values[key] = v.get<std::string>();
@@ -450,7 +456,7 @@ void SimAnalyticsService::deliverMessage(const Message& message) {
 
 std::vector<LoggedEvent> SimAnalyticsService::events() const {
     std::lock_guard lock(mutex_);
-    return events_log_;
+    return {events_log_.begin(), events_log_.end()};
 }
 
 std::vector<std::string> SimAnalyticsService::eventNames() const {
@@ -462,7 +468,7 @@ std::vector<std::string> SimAnalyticsService::eventNames() const {
 
 std::vector<UserProperty> SimAnalyticsService::userProperties() const {
     std::lock_guard lock(mutex_);
-    return properties_;
+    return {properties_.begin(), properties_.end()};
 }
 
 std::optional<bool> SimAnalyticsService::collectionEnabled() const {

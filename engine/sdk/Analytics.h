@@ -329,8 +329,9 @@ private:
     CallLog calls_;
     Signal<const void*, std::string> tokenHandlers_;
     Signal<const void*, Message> messageHandlers_;
-    std::vector<LoggedEvent> events_log_;
-    std::vector<UserProperty> properties_;
+    // The record window of each (see RecordWindow).
+    std::deque<LoggedEvent> events_log_;
+    std::deque<UserProperty> properties_;
     std::optional<bool> collection_;
     std::map<std::string, std::string> defaults_, fetched_, active_;
     bool fetchedPending_ = false;  // fetched values not yet activated

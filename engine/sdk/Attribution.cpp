@@ -15,12 +15,14 @@ void SimAttributionSdk::sendEvent(const std::string& name,
     calls_.add("sendEvent", std::move(args));
     std::lock_guard lock(mutex_);
     events_.push_back({name, values});
+    KeepWindow(events_);
 }
 
 void SimAttributionSdk::updateServerUninstallToken(const std::string& token) {
     calls_.add("updateServerUninstallToken", {token});
     std::lock_guard lock(mutex_);
     tokens_.push_back(token);
+    KeepWindow(tokens_);
 }
 
 std::string SimAttributionSdk::attributionId() {
@@ -31,7 +33,7 @@ std::string SimAttributionSdk::attributionId() {
 
 std::vector<AttributionEvent> SimAttributionSdk::events() const {
     std::lock_guard lock(mutex_);
-    return events_;
+    return {events_.begin(), events_.end()};
 }
 
 std::vector<std::string> SimAttributionSdk::eventNames() const {
@@ -43,7 +45,7 @@ std::vector<std::string> SimAttributionSdk::eventNames() const {
 
 std::vector<std::string> SimAttributionSdk::uninstallTokens() const {
     std::lock_guard lock(mutex_);
-    return tokens_;
+    return {tokens_.begin(), tokens_.end()};
 }
 
 void SimAttributionSdk::setScript(const AttributionScript& s) {

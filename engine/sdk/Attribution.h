@@ -1,6 +1,7 @@
 #pragma once
 // The attribution service: events with text values, the uninstall-tracking token and the attribution id.
 // Every call may come from any thread (the messaging worker passes the token on).
+#include <deque>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -49,8 +50,9 @@ private:
     SimAttributionSdk() = default;
     mutable std::mutex mutex_;
     AttributionScript script_;
-    std::vector<AttributionEvent> events_;
-    std::vector<std::string> tokens_;
+    // The record window of each (see RecordWindow).
+    std::deque<AttributionEvent> events_;
+    std::deque<std::string> tokens_;
     CallLog calls_;
 };
 

@@ -110,6 +110,7 @@ void SimMediationSdk::shouldTrackNetworkState(bool track) {
 void SimMediationSdk::onApplicationPause(bool paused) {
     calls_.add("onApplicationPause", {paused ? "true" : "false"});
     pauses_.push_back(paused);
+    KeepWindow(pauses_);
 }
 
 void SimMediationSdk::setConsent(bool consent) {
@@ -120,6 +121,7 @@ void SimMediationSdk::setConsent(bool consent) {
 void SimMediationSdk::setMetaData(const std::string& key, const std::string& value) {
     calls_.add("setMetaData", {key, value});
     meta_.emplace_back(key, value);
+    KeepWindow(meta_);
 }
 
 std::string SimMediationSdk::advertiserId() {
@@ -135,6 +137,10 @@ bool SimMediationSdk::isRewardedVideoAvailable() { return rewarded_.state == Med
 bool SimMediationSdk::isInterstitialReady() { return interstitial_.state == MedAdState::Ready; }
 void SimMediationSdk::showRewardedVideo(const std::string& placement) { Show(MedAdUnit::RewardedVideo, placement); }
 void SimMediationSdk::showInterstitial(const std::string& placement) { Show(MedAdUnit::Interstitial, placement); }
+
+bool SimMediationSdk::fullScreenShowing() const {
+    return rewarded_.state == MedAdState::Showing || interstitial_.state == MedAdState::Showing;
+}
 
 MedAdState SimMediationSdk::state(MedAdUnit kind) const {
     if (kind == MedAdUnit::Banner)
@@ -226,6 +232,7 @@ void SimMediationSdk::Show(MedAdUnit u, const std::string& placement) {
             }
     k.state = MedAdState::Showing;
     k.placements.push_back(placement);
+    KeepWindow(k.placements);
     k.showOwner = nextOwner_++;
     uint64_t owner = k.showOwner;
     events_.push(s.stepTiming, [this, u, owner, steps, failure = show.failure, placement] {

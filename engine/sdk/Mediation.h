@@ -216,6 +216,8 @@ public:
     // Observation.
     bool initialized() const { return initialized_; }
     MedAdState state(MedAdUnit kind) const;
+    // A rewarded or interstitial ad covers the screen, from its show until it closes or fails.
+    bool fullScreenShowing() const;
     int loadCount(MedAdUnit kind) const;
     std::vector<std::string> showPlacements(MedAdUnit kind) const;
     bool bannerVisible() const { return bannerVisible_; }

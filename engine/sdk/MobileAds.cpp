@@ -96,6 +96,7 @@ void SimMobileAdsSdk::loadAppOpen(const std::string& unitId, MaOrientation orien
                                   AppOpenLoadCallback onLoaded) {
     calls_.add("loadAppOpen", {unitId, ToString(orientation)});
     loads_.push_back({unitId, orientation, Now()});
+    KeepWindow(loads_);
     MaLoadResult r = script.load;
     if (auto f = script.unitFallback.find(unitId); f != script.unitFallback.end()) r = f->second;
     if (auto q = script.unitLoads.find(unitId); q != script.unitLoads.end() && !q->second.empty()) {
@@ -110,6 +111,8 @@ void SimMobileAdsSdk::loadAppOpen(const std::string& unitId, MaOrientation orien
         if (!fn) return;
         if (r.kind == MaLoadResult::Kind::Fill) {
             auto ad = std::make_shared<SimAppOpenAd>(this, nextAd_++, unitId);
+            // Ads the game let go of are forgotten, so the list stays as long as the ads alive.
+            std::erase_if(ads_, [](const std::weak_ptr<SimAppOpenAd>& w) { return w.expired(); });
             ads_.push_back(ad);
             Engine::Guard("app-open load", [&] { fn(ad, std::nullopt); });
         } else {
@@ -123,6 +126,12 @@ std::vector<std::shared_ptr<SimAppOpenAd>> SimMobileAdsSdk::ads() const {
     for (auto& w : ads_)
         if (auto ad = w.lock()) out.push_back(ad);
     return out;
+}
+
+bool SimMobileAdsSdk::fullScreenShowing() const {
+    for (const std::weak_ptr<SimAppOpenAd>& weak : ads_)
+        if (auto ad = weak.lock(); ad && ad->state_ == SimAppOpenAd::State::Showing) return true;
+    return false;
 }
 
 void SimMobileAdsSdk::Show(SimAppOpenAd* raw) {

@@ -198,6 +198,8 @@ public:
     // Every ad handed out and still referenced, oldest first.
     std::vector<std::shared_ptr<SimAppOpenAd>> ads() const;
     int shows() const { return shows_; }
+    // An app-open ad covers the screen, from its show until it closes or fails.
+    bool fullScreenShowing() const;
     std::vector<SdkCall> calls() const { return calls_.all(); }
     const CallLog& callLog() const { return calls_; }
 

@@ -1,5 +1,7 @@
 #include "engine/sdk/Sdk.h"
 
+#include "engine/core/Time.h"
+
 namespace sdk {
 
 void PumpAll() {
@@ -15,6 +17,7 @@ namespace detail {
 void ResetServices() {
     const SdkSettings& s = SdkSettings::Current();
     SetOnline(s.online);
+    SetRecordWindow(kDefaultRecordWindow);
     ClearMain();
     SimAnalyticsService::Instance().reset(s.analytics, s.remoteConfig);
     SimMediationSdk::Instance().reset(s.mediation);
@@ -29,6 +32,10 @@ void EnsurePump() {
     registered = true;
     Engine::AddHook(FramePhase::BeginFrame, "sdk", [] { PumpAll(); });
     Engine::AddResetHandler("sdk", [] { ResetServices(); });
+    // As on a phone, a full-screen ad takes every touch until it has gone.
+    Application::SetScreenCover([] {
+        return SimMediationSdk::Instance().fullScreenShowing() || SimMobileAdsSdk::Instance().fullScreenShowing();
+    });
     // The worker thread must not outlive the objects its continuations reach.
     Engine::AddShutdownHandler("sdk", [] { SimAnalyticsService::Instance().setWorkerMode(WorkerMode::Inline); });
 }

@@ -44,6 +44,13 @@ void SetNetworkProbe(std::function<bool()> probe) {
 
 // ---------------------------------------------------------------- records
 
+namespace {
+std::atomic<size_t> g_recordWindow{kDefaultRecordWindow};
+}
+
+size_t RecordWindow() { return g_recordWindow.load(); }
+void SetRecordWindow(size_t records) { g_recordWindow.store(records < 1 ? 1 : records); }
+
 std::string SdkCall::text() const {
     std::string s = method + "(";
     for (size_t i = 0; i < args.size(); ++i) {
@@ -56,11 +63,12 @@ std::string SdkCall::text() const {
 void CallLog::add(std::string method, std::vector<std::string> args) {
     std::lock_guard lock(mutex_);
     calls_.push_back({std::move(method), std::move(args)});
+    KeepWindow(calls_);
 }
 
 std::vector<SdkCall> CallLog::all() const {
     std::lock_guard lock(mutex_);
-    return calls_;
+    return {calls_.begin(), calls_.end()};
 }
 
 int CallLog::count(const std::string& method) const {

@@ -16,7 +16,7 @@
 
 namespace sdk {
 
-// How long a simulated answer takes. Frames count pump ticks; seconds are real (unscaled) time.
+// How long a simulated answer takes. Frames count pump ticks; seconds are of the loop's clock (Now).
 struct Timing {
     enum class Kind { Immediate, Frames, Seconds, Never };
     Kind kind = Kind::Immediate;
@@ -31,7 +31,9 @@ struct Timing {
     bool operator==(const Timing&) const = default;
 };
 
-// The services' clock: real seconds since the loop started (it stands still between frames).
+// The services' clock: the loop's unscaled seconds since it started (it stands still between frames). A
+// headless run steps it by the fixed frame time, so its latencies repeat at any speed; the window's loop is
+// paced to the machine's time.
 double Now();
 
 // Whether the simulated device reaches the network. Settings decide it unless a probe is installed
@@ -39,6 +41,19 @@ double Now();
 bool Online();
 void SetOnline(bool online);
 void SetNetworkProbe(std::function<bool()> probe);
+
+// How many of the newest records (calls, events, tokens) each simulated service keeps; the oldest go
+// first, so that hours of play hold memory flat. Tests that look further back raise it; a reset of the
+// services puts it back to the default.
+constexpr size_t kDefaultRecordWindow = 2048;
+size_t RecordWindow();
+void SetRecordWindow(size_t records);
+// Drops the oldest entries of a record list past the window.
+template <class List>
+void KeepWindow(List& list) {
+    const size_t window = RecordWindow();
+    if (list.size() > window) list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() - window));
+}
 
 // One recorded call to a service: its name and its arguments as text.
 struct SdkCall {
@@ -48,7 +63,7 @@ struct SdkCall {
     std::string text() const;
 };
 
-// Thread-safe list of calls, for tests to assert on.
+// Thread-safe list of the recent calls (the record window), for tests to assert on.
 class CallLog {
 public:
     void add(std::string method, std::vector<std::string> args = {});
@@ -60,7 +75,7 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::vector<SdkCall> calls_;
+    std::deque<SdkCall> calls_;
 };
 
 // A subscription; disconnecting it (from any thread) keeps its handler from ever being called again.

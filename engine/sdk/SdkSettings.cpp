@@ -516,22 +516,27 @@ SdkSettings& CurrentSettings() {
 const SdkSettings& SdkSettings::Current() { return CurrentSettings(); }
 
 std::string SdkSettings::Parse(const std::string& text, SdkSettings& out) {
-    Json j;
-    try {
-        j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        auto close = what.find("] ");
-        return "not valid JSON: " + (close == std::string::npos ? what : what.substr(close + 2));
-    }
+    std::string error;
+    std::optional<Json> parsed = ParseJson(text, error);
+    if (!parsed) return "not valid JSON: " + error;
+    const Json& j = *parsed;
     SdkSettings s;
     try {
         Reader r(j, "");
         r.allow({"network", "analytics", "remote_config", "mediation", "mobile_ads", "attribution", "store"});
         if (r.has("network")) {
             Reader n = r.object("network");
-            n.allow({"online"});
+            n.allow({"online", "drops"});
             s.online = n.boolean("online", s.online);
+            if (n.has("drops")) {
+                const Json& list = n.at("drops");
+                if (!list.is_array()) throw SettingsError(n.At("drops") + ": expected a list");
+                for (size_t i = 0; i < list.size(); ++i) {
+                    Reader d(list[i], n.At("drops") + "[" + std::to_string(i) + "]");
+                    d.allow({"at_seconds", "for_seconds"});
+                    s.networkDrops.push_back({d.number("at_seconds", 0, 0), d.number("for_seconds", 0, 0)});
+                }
+            }
         }
         if (r.has("analytics")) ReadAnalytics(r.object("analytics"), s.analytics);
         if (r.has("remote_config")) ReadRemote(r.object("remote_config"), s.remoteConfig);
@@ -553,10 +558,13 @@ std::string SdkSettings::Parse(const std::string& text, SdkSettings& out) {
 }
 
 std::string SdkSettings::LoadFile(const std::string& path) {
-    auto text = Files::ReadAll(path);
+    std::error_code ec;
+    auto text = std::filesystem::is_directory(path, ec) ? std::nullopt : Files::ReadAll(path);
     std::string error;
     SdkSettings s;
-    if (!text)
+    if (std::filesystem::is_directory(path, ec))
+        error = "is a directory, not a settings file";
+    else if (!text)
         error = "cannot read it: " + Files::LastError();
     else
         error = Parse(*text, s);

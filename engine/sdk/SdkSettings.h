@@ -6,7 +6,8 @@
 // The file is one object; every section and field is optional, unknown fields are refused, keys that
 // start with "_" are notes. A latency is "immediate" (next pump), "never", {"frames": n} or
 // {"seconds": s} of real time.
-//   network       {online}
+//   network       {online, drops [{at_seconds, for_seconds}...]}: the device loses its network for a while
+//                 at each drop, counted in seconds of play from the start of the run
 //   analytics     {worker: inline|thread, dependency {status, latency, no_task}, collection_throws,
 //                  log_event_throws <error>, remote_instance_after_frames (-1 never), set_defaults <task>,
 //                  activate <task>, permission <task>, info_throws <error>, handler_registration_throws,
@@ -37,6 +38,7 @@
 //                  <outcome> = success|fail|pending|not_initialised or {result, reason (a failure
 //                              reason's name), resolve_after, then}
 #include <string>
+#include <vector>
 
 #include "engine/sdk/Analytics.h"
 #include "engine/sdk/Attribution.h"
@@ -46,8 +48,15 @@
 
 namespace sdk {
 
+// A span of seconds of play (from the start of the run) in which the device has no network.
+struct NetworkDrop {
+    double atSeconds = 0;
+    double forSeconds = 0;
+};
+
 struct SdkSettings {
     bool online = true;
+    std::vector<NetworkDrop> networkDrops;
     AnalyticsScript analytics;
     RemoteServerScript remoteConfig;
     MediationScript mediation;

@@ -11,6 +11,17 @@
 namespace {
 std::mutex nowMutex;
 std::optional<DateTime> nowOverride;
+// The followed clock: the machine's UTC ticks and local offset when it was set, and its reading then.
+struct Followed {
+    std::function<double()> seconds;
+    int64_t utcTicks = 0, localOffset = 0;
+    double start = 0;
+};
+Followed followed;
+int64_t FollowedTicks() {
+    const double elapsed = followed.seconds() - followed.start;
+    return followed.utcTicks + static_cast<int64_t>(elapsed * static_cast<double>(TimeSpan::TicksPerSecond));
+}
 
 // Days between 0001-01-01 and 1970-01-01.
 constexpr int64_t kEpochDays = 719162;
@@ -64,10 +75,27 @@ void DateTime::SetNowOverride(std::optional<DateTime> now) {
     nowOverride = now;
 }
 
+void DateTime::FollowClock(std::function<double()> seconds) {
+    DateTime utc, local;
+    {
+        std::lock_guard lock(nowMutex);
+        followed = {};
+    }
+    if (!seconds) return;
+    utc = UtcNow();
+    local = Now();
+    std::lock_guard lock(nowMutex);
+    followed.utcTicks = utc.ticks;
+    followed.localOffset = local.ticks - utc.ticks;
+    followed.start = seconds();
+    followed.seconds = std::move(seconds);
+}
+
 DateTime DateTime::UtcNow() {
     {
         std::lock_guard lock(nowMutex);
         if (nowOverride) return {nowOverride->ticks, DateTimeKind::Utc};
+        if (followed.seconds) return {FollowedTicks(), DateTimeKind::Utc};
     }
     auto now = std::chrono::system_clock::now().time_since_epoch();
     int64_t t = std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() / 100;
@@ -78,6 +106,7 @@ DateTime DateTime::Now() {
     {
         std::lock_guard lock(nowMutex);
         if (nowOverride) return {nowOverride->ticks, DateTimeKind::Local};
+        if (followed.seconds) return {FollowedTicks() + followed.localOffset, DateTimeKind::Local};
     }
     auto now = std::chrono::system_clock::now();
     std::time_t secs = std::chrono::system_clock::to_time_t(now);

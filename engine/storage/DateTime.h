@@ -1,6 +1,7 @@
 #pragma once
 // Dates as 64-bit counts of 100 ns ticks since 0001-01-01, with the invariant text form "MM/dd/yyyy HH:mm:ss".
 #include <compare>
+#include <functional>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -52,6 +53,10 @@ struct DateTime {
     static DateTime Today();
     // A fixed clock for tests; nullopt returns to the real one.
     static void SetNowOverride(std::optional<DateTime> now);
+    // From now on the clock advances by the given seconds clock from the real time of this call, not by
+    // the machine's: a run on a fixed frame clock then sees the same dates however fast it runs. An empty
+    // function returns to the machine's clock.
+    static void FollowClock(std::function<double()> seconds);
     // Ticks out of range are clamped into it.
     static DateTime FromTicks(int64_t t, DateTimeKind k = DateTimeKind::Unspecified);
     static std::optional<DateTime> FromParts(int year, int month, int day, int hour = 0, int minute = 0,

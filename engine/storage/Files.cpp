@@ -28,6 +28,7 @@ PathState& P() {
     return p;
 }
 thread_local std::string lastError;
+int (*syncFile)(int) = ::fsync;
 
 bool IsNameChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == ' ';
@@ -151,8 +152,12 @@ bool Files::WriteAtomic(const std::string& path, std::string_view bytes) {
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        lastError = std::strerror(errno);
+    // Closed whatever the flush says: a failed save must not leak its descriptor.
+    const bool synced = syncFile(fd) == 0;
+    const int syncErrno = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!synced || !closed) {
+        lastError = std::strerror(synced ? errno : syncErrno);
         ::unlink(tmp.c_str());
         return false;
     }
@@ -171,6 +176,8 @@ bool Files::WriteAtomic(const std::string& path, std::string_view bytes) {
     }
     return true;
 }
+
+void Files::SetSyncForTests(int (*sync)(int fd)) { syncFile = sync ? sync : ::fsync; }
 
 bool Files::Delete(const std::string& path) {
     std::error_code ec;

@@ -32,4 +32,6 @@ public:
     static std::optional<std::string> KeepAside(const std::string& path);
     static bool EnsureDirectory(const std::string& dir);
     static std::string LastError();
+    // The flush to disk that WriteAtomic uses (fsync); a test puts a failing one in place, null restores.
+    static void SetSyncForTests(int (*sync)(int fd));
 };

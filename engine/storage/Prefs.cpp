@@ -160,7 +160,7 @@ bool Prefs::Save() {
     return With([&](PrefState& s) {
         if (!s.dirty) return true;
         if (!Files::WriteAtomic(FilePath(), s.values.dump(1))) {
-            Log::Error("[Prefs] save failed: " + Files::LastError());
+            Log::Error("[Prefs] save failed: " + FilePath() + ": " + Files::LastError());
             return false;
         }
         s.dirty = false;

@@ -20,6 +20,24 @@ MissingReports& Missing() {
 }
 
 using Clock = std::chrono::steady_clock;
+
+// The saved state of catalogue items kept in its domain, one log line per repaired field.
+void RepairSavedItems(std::vector<std::shared_ptr<SaveData>>& items, const char* list) {
+    for (size_t i = 0; i < items.size(); ++i) {
+        SaveData* item = items[i].get();
+        if (!item) continue;
+        auto keep = [&](const char* field, int& v, int low) {
+            if (v >= low) return;
+            Log::Error(fmt::format("[DataManager] GameData.gd: {}[{}].{} is {}, outside its domain (at least {}); "
+                                   "repaired to {}",
+                                   list, i, field, v, low, low));
+            v = low;
+        };
+        keep("index", item->index, 0);
+        keep("count", item->count, -1);
+        keep("unlockPay", item->unlockPay, 0);
+    }
+}
 std::string MillisecondsSince(Clock::time_point start) {
     return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count()) + "ms";
 }
@@ -143,9 +161,12 @@ void DataManager::Load(bool force) {
     std::shared_ptr<GameData> saved = FileData::Load<GameData>(kSaveFile, &status);
     std::string label;
     if (saved) {
+        RepairSavedItems(saved->skins, "skins");
+        RepairSavedItems(saved->interacts, "interacts");
         if (!saved->skins.empty()) runtimeSkins_->ConvertToData(saved->skins);
         if (!saved->interacts.empty()) runtimeInteracts_->ConvertToData(saved->interacts);
         if (saved->user) {
+            saved->user->RepairLoaded(DateTime::Now());
             fresh->user = saved->user;
             fresh->user->SetSession(SaturatingAdd(fresh->user->session(), 1));
         }
@@ -198,7 +219,10 @@ std::string DataManager::SaveReporting(bool saveCloud) {
     std::string failure;
     if (!FileData::Save(kSaveFile, *gameData_, [&](const std::string& why) { failure = why; }) && failure.empty())
         failure = "unknown error";
-    Log::Info("SaveData in " + MillisecondsSince(start));
+    if (failure.empty())
+        Log::Info("SaveData in " + MillisecondsSince(start));
+    else
+        Log::Error("[DataManager] SaveData failed after " + MillisecondsSince(start) + ": " + failure);
     if (saveCloud) Log::Info("Save cloud is not implement!");
     return failure;
 }

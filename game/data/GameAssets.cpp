@@ -19,11 +19,13 @@ void AddErrors(int* errors, const AssetFile& file) {
 
 // The root object of a file, or nothing (an error) when the text is not a JSON object.
 std::optional<Json> ParseRoot(AssetFile& file, const std::string& text) {
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        file.Error("", "not valid JSON; using an empty asset");
+    std::string error;
+    std::optional<Json> parsed = ParseJson(text, error);
+    if (!parsed) {
+        file.Error("", "not valid JSON: " + error + "; using an empty asset");
         return std::nullopt;
     }
+    Json& j = *parsed;
     if (!j.is_object()) {
         file.Error("", "expected an object at the top, found " + Excerpt(j) + "; using an empty asset");
         return std::nullopt;
@@ -93,6 +95,128 @@ bool CheckId(AssetFile& file, const std::optional<std::string>& id, const std::s
 
 bool IsBuff(EventID id) { return id >= EventID::OnBuffSpeedUp && id <= EventID::OnBuffAddBullet; }
 
+// The domain of each number of the configuration: below its least value (or not a number) it is an error,
+// and the default takes its place.
+struct IntDomain {
+    const char* key;
+    int GameConfig::*field;
+    int least;
+};
+struct RealDomain {
+    const char* key;
+    float GameConfig::*field;
+    float least;
+    bool above;  // strictly above least
+};
+constexpr IntDomain kIntDomains[] = {
+    {"_adShowFromLevel", &GameConfig::_adShowFromLevel, 0},
+    {"adShowInterFTUE", &GameConfig::adShowInterFTUE, 0},
+    {"_reviceCountDown", &GameConfig::_reviceCountDown, 0},
+    {"_reviceCountMax", &GameConfig::_reviceCountMax, 0},
+    {"_reviceNoThankCountDown", &GameConfig::_reviceNoThankCountDown, 0},
+    {"_reviceFree", &GameConfig::_reviceFree, 0},
+    {"_levelToShowInterAdsGameEnd", &GameConfig::_levelToShowInterAdsGameEnd, 0},
+    {"playAtFirstTime", &GameConfig::playAtFirstTime, 0},
+    {"_endlessWaveCheckpoint", &GameConfig::_endlessWaveCheckpoint, 1},
+    {"_selecteSkillAtStart", &GameConfig::_selecteSkillAtStart, 0},
+    {"_timeForBonusStage", &GameConfig::_timeForBonusStage, 0},
+    {"_meleeDamage", &GameConfig::_meleeDamage, 0},
+    {"_maxLevelUpgrade", &GameConfig::_maxLevelUpgrade, 1},
+    {"_damageBase", &GameConfig::_damageBase, 0},
+    {"_damagePerLevel", &GameConfig::_damagePerLevel, 0},
+    {"_healthBase", &GameConfig::_healthBase, 1},
+    {"_healthPerLevel", &GameConfig::_healthPerLevel, 0},
+    {"_coinUpgradeBase", &GameConfig::_coinUpgradeBase, 0},
+    {"_coinUpgradeMax", &GameConfig::_coinUpgradeMax, 0},
+    {"_allyPerLevel", &GameConfig::_allyPerLevel, 1},
+    {"_allyAtBuff", &GameConfig::_allyAtBuff, 0},
+    {"_coinByAds", &GameConfig::_coinByAds, 0},
+    {"_coinPerKillNormal", &GameConfig::_coinPerKillNormal, 0},
+    {"_coincale", &GameConfig::_coincale, 0},
+    {"_coinScaleByAds", &GameConfig::_coinScaleByAds, 0},
+    {"_delayForGift", &GameConfig::_delayForGift, 0},
+    {"_stagePerGroup", &GameConfig::_stagePerGroup, 1},
+    {"_stageForMoney", &GameConfig::_stageForMoney, 0},
+    {"_stageForBoss", &GameConfig::_stageForBoss, 0},
+    {"_maxLevelDifficult", &GameConfig::_maxLevelDifficult, 1},
+    {"canUpdateByAds", &GameConfig::canUpdateByAds, 0},
+    {"rewardCount", &GameConfig::rewardCount, 0},
+    {"_hpPerSecondAlly", &GameConfig::_hpPerSecondAlly, 0},
+    {"_hpPerSecondEnemy", &GameConfig::_hpPerSecondEnemy, 0},
+};
+constexpr RealDomain kRealDomains[] = {
+    {"_timePlayToShowAd", &GameConfig::_timePlayToShowAd, 0, false},
+    {"_timeToWaitOpenAd", &GameConfig::_timeToWaitOpenAd, 0, false},
+    {"_timePlayToShowOpenAd", &GameConfig::_timePlayToShowOpenAd, 0, false},
+    {"timeToWaitOpenInter", &GameConfig::timeToWaitOpenInter, 0, false},
+    {"_timeCappingToShowInterIngame", &GameConfig::_timeCappingToShowInterIngame, 0, false},
+    {"_timeToShowInterAdsInGame", &GameConfig::_timeToShowInterAdsInGame, 0, false},
+    {"_timeForKillStreak", &GameConfig::_timeForKillStreak, 0, true},
+    {"_speedBase", &GameConfig::_speedBase, 0, true},
+    {"_speedPerLevel", &GameConfig::_speedPerLevel, 0, false},
+    {"_amorBase", &GameConfig::_amorBase, 0, false},
+    {"_amorPerLevel", &GameConfig::_amorPerLevel, 0, false},
+    {"_coinUpgradeScale", &GameConfig::_coinUpgradeScale, 0, false},
+    {"_endlessTotalScale", &GameConfig::_endlessTotalScale, 0, true},
+    {"_endlessHPScale", &GameConfig::_endlessHPScale, 0, true},
+    {"_endlessDmgScale", &GameConfig::_endlessDmgScale, 0, true},
+    {"_damageAtBuff", &GameConfig::_damageAtBuff, 0, true},
+    {"_atkSpeedAtBuff", &GameConfig::_atkSpeedAtBuff, 0, true},
+    {"_coinRatePerKill", &GameConfig::_coinRatePerKill, 0, false},
+    {"_winStreakStep", &GameConfig::_winStreakStep, 0, false},
+    {"_winStreakScale", &GameConfig::_winStreakScale, 0, false},
+    {"_loseStreakStep", &GameConfig::_loseStreakStep, 0, false},
+    {"_loseStreakScale", &GameConfig::_loseStreakScale, 0, false},
+};
+
+void CheckDomains(AssetFile& file, GameConfig& c) {
+    const GameConfig shipped;
+    for (const IntDomain& d : kIntDomains) {
+        if (c.*d.field >= d.least) continue;
+        file.Error(d.key, std::to_string(c.*d.field) + " is below its least value " + std::to_string(d.least) +
+                              "; using the default " + std::to_string(shipped.*d.field));
+        c.*d.field = shipped.*d.field;
+    }
+    for (const RealDomain& d : kRealDomains) {
+        const float v = c.*d.field;
+        if (std::isfinite(v) && (d.above ? v > d.least : v >= d.least)) continue;
+        file.Error(d.key, Excerpt(Json(v)) + (d.above ? " is not above " : " is below ") + Excerpt(Json(d.least)) +
+                              "; using the default " + Excerpt(Json(shipped.*d.field)));
+        c.*d.field = shipped.*d.field;
+    }
+}
+
+// What the game plays with when a catalogue has nothing playable: the first of the shipped ones.
+std::shared_ptr<SkinData> DefaultSkin() {
+    auto s = std::make_shared<SkinData>();
+    s->name = "Soldier";
+    s->id = "Soldier";
+    s->isUnlocked = true;
+    s->unlockType = UnlockType::Cash;
+    s->unlockPrice = 0;
+    s->main = "Skins/Soldier";
+    s->gameObject = "Skins/Soldier";
+    return s;
+}
+
+WeaponData DefaultWeapon() {
+    WeaponData w;
+    w.wpName = "Pistol";
+    w.weaponType = WeaponType::Pistol;
+    w.anim = "Anim/Pistol";
+    w.messageAttack.totalAnimTime = 0.5f;
+    w.messageAttack.triggerAt = 0.3f;
+    w.messageAttack.fireSpeed = 1;
+    w.messageAttack.damage = 20;
+    w.pickupModel = "Pickups/Pistol";
+    w.cartridge = 60;
+    w.magazine = 12;
+    w.reloadTime = 1.0f;
+    w.dropRate = 0.3f;
+    w.icon = "Icons/Pistol";
+    return w;
+}
+
 }  // namespace
 
 std::shared_ptr<ConfigAsset> ReadConfigAsset(const std::string& name, const std::string& text, int* errors) {
@@ -102,6 +226,7 @@ std::shared_ptr<ConfigAsset> ReadConfigAsset(const std::string& name, const std:
         JsonFieldReader reader(file, *root, "");
         VisitFields(reader, asset->gameConfig);
         reader.WarnUnknownKeys();
+        CheckDomains(file, asset->gameConfig);
     }
     AddErrors(errors, file);
     return asset;
@@ -128,6 +253,11 @@ std::shared_ptr<SkinsAsset> ReadSkinsAsset(const std::string& name, const std::s
         if (!asset->list.empty() &&
             std::none_of(asset->list.begin(), asset->list.end(), [](const auto& s) { return s->isUnlocked; }))
             file.Warning("list", "no skin is unlocked; the first one will be");
+    }
+    if (asset->list.empty()) {
+        // Without a skin the player's character has no body to hold a weapon.
+        asset->list.push_back(DefaultSkin());
+        file.Error("list", "no skin; the built-in skin " + OrEmpty(asset->list[0]->id) + " is used");
     }
     AddErrors(errors, file);
     return asset;
@@ -184,6 +314,18 @@ std::shared_ptr<WeaponsAsset> ReadWeaponsAsset(const std::string& name, const st
                            "a weapon needs a magazine of at least 1 and no negative cartridge; left out");
                 return false;
             }
+            // Numbers a weapon is still sound without: the record's default stands in.
+            const WeaponData plain;
+            if (!(w.reloadTime >= 0) || !std::isfinite(w.reloadTime)) {
+                file.Error(where + ".reloadTime", Excerpt(Json(w.reloadTime)) + " is below 0.0; using the default " +
+                                                      Excerpt(Json(plain.reloadTime)));
+                w.reloadTime = plain.reloadTime;
+            }
+            if (!(w.dropRate >= 0 && w.dropRate <= 1)) {
+                file.Error(where + ".dropRate", Excerpt(Json(w.dropRate)) + " is not a share from 0 to 1; using the default " +
+                                                    Excerpt(Json(plain.dropRate)));
+                w.dropRate = plain.dropRate;
+            }
             const MessageAttack& m = w.messageAttack;
             if (!(m.totalAnimTime > 0) || !(m.fireSpeed > 0) || m.damage < 0) {
                 file.Error(where + ".messageAttack",
@@ -195,7 +337,10 @@ std::shared_ptr<WeaponsAsset> ReadWeaponsAsset(const std::string& name, const st
                                                         " appears twice; only the first is ever used");
             return true;
         });
-        if (asset->list.empty()) file.Error("list", "no weapon; the player's character cannot be armed");
+    }
+    if (asset->list.empty()) {
+        asset->list.push_back(DefaultWeapon());
+        file.Error("list", "no weapon; the built-in " + asset->list[0].wpName + " arms the player's character");
     }
     AddErrors(errors, file);
     return asset;

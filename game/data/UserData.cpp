@@ -4,6 +4,9 @@
 #include <climits>
 #include <cmath>
 #include <exception>
+#include <limits>
+
+#include <fmt/format.h>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -279,6 +282,95 @@ void UserData::SetUpgradeIncome(int v) {
 void UserData::SetRewardIncome(float v) {
     if (!(v >= 0) || v == _rewardIncome) return;
     _rewardIncome = v;
+}
+
+namespace {
+// Keeps one loaded field in its domain, saying what it did.
+class Repairs {
+public:
+    template <class T>
+    void AtLeast(const char* field, T& v, T low) {
+        if (v >= low) return;
+        Say(field, std::to_string(v), std::to_string(low), "at least " + std::to_string(low));
+        v = low;
+    }
+    // A real number: not a number goes back to the default, else it is clamped to [low, high].
+    void Real(const char* field, float& v, float low, float high, float fallback) {
+        const float repaired = std::isnan(v) ? fallback : std::clamp(v, low, high);
+        if (repaired == v) return;
+        Say(field, fmt::format("{}", v), fmt::format("{}", repaired),
+            fmt::format("a number from {} to {}", low, high));
+        v = repaired;
+    }
+    // A real number that must lie on one side of 0, as the game's own repair of it does: the default else.
+    void Side(const char* field, float& v, bool positive, float fallback) {
+        if (positive ? v > 0 : v < 0) return;
+        Say(field, fmt::format("{}", v), fmt::format("{}", fallback), positive ? "above 0" : "below 0");
+        v = fallback;
+    }
+    void NotAfter(const char* field, DateTime& v, const DateTime& now) {
+        if (v.ticks <= now.ticks) return;
+        Say(field, v.ToString(), now.ToString(), "not after now");
+        v = now;
+    }
+    int count() const { return count_; }
+
+private:
+    void Say(const char* field, const std::string& was, const std::string& now, const std::string& domain) {
+        Log::Error(fmt::format("[UserData] GameData.gd: {} is {}, outside its domain ({}); repaired to {}", field, was,
+                               domain, now));
+        ++count_;
+    }
+    int count_ = 0;
+};
+}  // namespace
+
+int UserData::RepairLoaded(const DateTime& now) {
+    constexpr float kMax = std::numeric_limits<float>::max();
+    Repairs r;
+    r.AtLeast("_totalSoftCurrency", _totalSoftCurrency, 0);
+    r.AtLeast("_totalSoftEarn", _totalSoftEarn, 0);
+    r.AtLeast("_totalSoftSpend", _totalSoftSpend, 0);
+    r.AtLeast("_totalHardCurrency", _totalHardCurrency, 0);
+    r.AtLeast("_totalHardEarn", _totalHardEarn, 0);
+    r.AtLeast("_totalHardSpend", _totalHardSpend, 0);
+    r.AtLeast("_versionInstall", _versionInstall, 0);
+    r.AtLeast("_versionCurrent", _versionCurrent, 0);
+    r.AtLeast("_session", _session, 0);
+    r.AtLeast<int64_t>("_totalPlay", _totalPlay, 0);
+    r.AtLeast<int64_t>("_totalTimePlay", _totalTimePlay, 0);
+    r.AtLeast<int64_t>("_adInterstitial", _adInterstitial, 0);
+    r.AtLeast<int64_t>("_adRewarded", _adRewarded, 0);
+    r.AtLeast<int64_t>("_adBanner", _adBanner, 0);
+    r.AtLeast("totalSpinTime", totalSpinTime, 0);
+    r.AtLeast("remainSpinTime", remainSpinTime, -1);  // -1: the spin is free
+    r.NotAfter("timeOnQuitSpinner", timeOnQuitSpinner, now);
+    r.AtLeast("currentTempSkinIndex", currentTempSkinIndex, -1);
+    r.AtLeast("currentTempBooster", currentTempBooster, -1);
+    r.AtLeast("currentTempBrick", currentTempBrick, -1);
+    r.AtLeast("totalWin", totalWin, 0);
+    r.AtLeast("totalComplete", totalComplete, 0);
+    r.Real("_levelPoint", _levelPoint, 0, kMax, 0);
+    r.Side("_winPoint", _winPoint, true, 0.1f);
+    r.Side("_losePoint", _losePoint, false, -1);
+    r.AtLeast("_winStreak", _winStreak, 0);
+    r.AtLeast("_loseStreak", _loseStreak, 0);
+    r.Real("levelData._process", levelData._process, 0, kMax, 0);
+    r.AtLeast("levelData._level", levelData._level, 1);
+    r.AtLeast("levelData.levelMax", levelData.levelMax, 1);
+    r.AtLeast("levelData.processBase", levelData.processBase, 0);
+    r.AtLeast("levelData.processStep", levelData.processStep, 0);
+    r.Real("levelData.processScale", levelData.processScale, 0, kMax, LevelData::kPlayerRecordProcessScale);
+    r.AtLeast("level", level, 0);
+    r.Real("scaleCoin", scaleCoin, 0, kMax, 0);
+    r.AtLeast("damageLevel", damageLevel, 0);
+    r.AtLeast("speedLevel", speedLevel, 0);
+    r.AtLeast("hpLevel", hpLevel, 0);
+    r.AtLeast("armorLevel", armorLevel, 0);
+    r.AtLeast("_upgradeIncomeValue", _upgradeIncomeValue, 1);
+    r.AtLeast("_upgradeIncome", _upgradeIncome, 1);
+    r.Real("_rewardIncome", _rewardIncome, 0, kMax, 0);
+    return r.count();
 }
 
 void Describe(nrbf::ClassInfo<UserData>& c) {

@@ -177,6 +177,11 @@ public:
     void SetUpgradeIncome(int v);
     float rewardIncome() const { return _rewardIncome; }
     void SetRewardIncome(float v);
+
+    // Brings every number of a loaded record back into what it can be (no negative level, counter or
+    // currency, no date after now, real points on their side of 0), each to the nearest sound value, with
+    // one log line per repaired field naming it. Returns how many were repaired.
+    int RepairLoaded(const DateTime& now);
 };
 
 void Describe(nrbf::ClassInfo<UserData>& c);

@@ -158,6 +158,8 @@ Routine GameUIManager::LoadGameData() {
         if (UIGDPRConsent* popup = gdprConsentPopup.get()) {
             bool answered = false;
             popup->onChangedConsent = [&answered] { answered = true; };
+            // The loading notice's blocker would take the first taps meant for the popup.
+            UIToast::Hide();
             popup->Show();
             while (!answered) co_await nullptr;
             popup->onChangedConsent = nullptr;

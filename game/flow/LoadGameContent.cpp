@@ -107,7 +107,9 @@ Routine LoadGameContent::Loading(int stage, Action onDone) {
 
     co_await GameCoreManager::LoadAll();
 
-    if (IngameManager* level = IngameManager::instance.get())
+    IngameManager* level = IngameManager::instance.get();
+    const bool noLevel = !level;
+    if (level)
         co_await level->StartCoroutine(level->YieldInitLevel());
     else
         Log::Error("[LoadGameContent] no level manager in the scene; no level is built");
@@ -116,6 +118,10 @@ Routine LoadGameContent::Loading(int stage, Action onDone) {
         UILoadGame::Process(0, 1, -1, "");
         co_await nullptr;
     }
-    UIToast::Hide(true);
+    // The player is told rather than left on a main screen with nothing to play.
+    if (noLevel)
+        UIToast::ShowError("The level could not be loaded");
+    else
+        UIToast::Hide(true);
     if (onDone) onDone();
 }

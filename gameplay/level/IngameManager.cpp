@@ -98,7 +98,7 @@ Routine IngameManager::YieldInitLevel() {
     currMapLevel = index;
     Log::Info(fmt::format("***** Init Map Level {0}", index));
     const LevelConfigAsset* levels = DataManager::LevelConfigAsset();
-    if (!levels || levels->levelConfigs.empty()) {
+    if (!levels) {
         Abort(fmt::format("Can not find config for level {0}", index));
         co_return;
     }

@@ -33,6 +33,18 @@ struct LevelConfig {
     int limitHumanExist = 0;  // the player's team, the player included
     std::string mapLevelScene = "3_Level_1";
 
+    // The level played when the list yields none: monsters to kill on the first shipped map.
+    static LevelConfig Default() {
+        LevelConfig c;
+        c.level = "1";
+        c.gameMode = GameMode::KillEnemy;
+        c.totalMonsterCount = 6;
+        c.limitMonsterExist = 3;
+        c.limitHumanExist = 3;
+        c.mapLevelScene = "3_Level_1";
+        return c;
+    }
+
     bool IsRequireBuffItem() const {
         return gameMode == GameMode::MysteryBox &&
                (itemCollectRequire == eItemInBox::Boots || itemCollectRequire == eItemInBox::InviCape);
@@ -57,10 +69,10 @@ struct LevelConfigAsset {
     std::vector<LevelConfig> levelConfigs;  // position = level index
 
     // The record at index modulo the list's length, so the list starts again after its last level. An
-    // empty list (a broken asset) answers a new record, with an error.
+    // empty list (a broken asset) answers the default level, with an error.
     const LevelConfig& GetLevelConfig(int index) const {
         if (levelConfigs.empty()) {
-            static const LevelConfig fallback;
+            static const LevelConfig fallback = LevelConfig::Default();
             Log::Error("[LevelConfigAsset] the level list is empty; playing a default level");
             return fallback;
         }

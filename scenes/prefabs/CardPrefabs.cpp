@@ -6,6 +6,7 @@
 #include "engine/ui/UI.h"
 #include "gameplay/hud/PopupSkillSelect.h"
 #include "gameplay/hud/UICardSkill.h"
+#include "scenes/prefabs/Style.h"
 #include "scenes/prefabs/UIParts.h"
 
 namespace prefabs {
@@ -29,7 +30,7 @@ UICardSkill* CreateCard(Transform* parent, int slot) {
                             kCardSize);
     Transform* t = go->transform();
     auto* card = go->AddComponent<UICardSkill>();
-    card->imgOutside = Picture("Outside", t, {0, 0}, kCardSize, Color(0.2f, 0.22f, 0.3f, 1));
+    card->imgOutside = Picture("Outside", t, {0, 0}, kCardSize, Color::white(), style::kPanelShape);
     card->imgInside = Picture("Inside", t, {0, 130}, {240, 240}, Color(1, 1, 1, 1));
     card->txtDescription = CardText("Description", t, {0, -30}, 40);
     card->txtTitle = CardText("Title", t, {0, -110}, 30);
@@ -46,7 +47,7 @@ UICardSkill* CreateCard(Transform* parent, int slot) {
 
 PopupSkillSelect* CreateCardPopup(Transform* canvas) {
     GameObject* go = Panel("PopupSkillSelect", canvas, NavigationType::Popup, true);
-    Background(go, Color(0, 0, 0, 0.75f));
+    PopupBackdrop(go);
     Localize(Label("Heading", go->transform(), {0, 560}, "CHOOSE ONE", 72, true), "ChooseOne");
     auto* popup = go->AddComponent<PopupSkillSelect>();
     popup->anim = go->GetComponent<UIAnim>();

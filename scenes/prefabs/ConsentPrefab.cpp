@@ -1,6 +1,7 @@
 #include "scenes/prefabs/ConsentPrefab.h"
 
 #include "engine/ui/UI.h"
+#include "scenes/prefabs/Style.h"
 #include "scenes/prefabs/UIParts.h"
 #include "services/UIGDPRConsent.h"
 
@@ -28,10 +29,13 @@ protected:
 
 UIGDPRConsent* CreateConsentPopup(Transform* canvas, bool answerByDefault) {
     GameObject* go = Panel("UIGDPRConsent", canvas, NavigationType::Popup, true);
-    Background(go, Color(0, 0, 0, 0.7f));
+    PopupBackdrop(go);
+    Card("Card", go->transform(), {0, 80}, {960, 900});
     Localize(Label("Title", go->transform(), {0, 400}, "Your privacy", 64), "YourPrivacy");
-    Localize(Label("Message", go->transform(), {0, 150}, "May we use your data to show ads that suit you?", 40),
-             "ConsentMessage");
+    Text* message =
+        Localize(Label("Message", go->transform(), {0, 150}, "May we use your data to show ads that suit you?", 40),
+                 "ConsentMessage");
+    Rect(message->gameObject())->sizeDelta = {840, 240};
     auto* popup = go->AddComponent<UIGDPRConsent>();
     popup->_animation = go->GetComponent<UIAnim>();
     Handle<UIGDPRConsent> h(popup);

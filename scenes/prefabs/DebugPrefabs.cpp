@@ -8,6 +8,7 @@
 #include "ads/AdsManagerUI.h"
 #include "ads/AdsToast.h"
 #include "engine/ui/UI.h"
+#include "scenes/prefabs/Style.h"
 #include "scenes/prefabs/UIParts.h"
 #include "services/DebugMode.h"
 #include "services/FPSCounter.h"
@@ -68,10 +69,14 @@ void BuildBannerPlaceholder(Transform* canvas) {
     r->pivot = {0.5f, 0};
     r->sizeDelta = {0, 68};
     r->SetAnchoredPosition({0, 0});
+    // Lowest of the screens: a popup's backdrop dims it like the rest, and nothing of it shows inside one.
+    go->transform()->SetAsFirstSibling();
     auto* image = go->AddComponent<Image>();
-    image->color = Color(0.2f, 0.2f, 0.2f, 0.6f);
+    image->color = style::kPanel;
+    image->sprite = style::kButtonShape;
     image->raycastTarget = false;
-    go->AddComponent<AspectRatioFitter>();
+    // A banner's own shape (320 x 50), not a square.
+    go->AddComponent<AspectRatioFitter>()->aspectRatio = 320.0f / 50.0f;
     go->AddComponent<AdsBannerObj>();
     go->SetActive(true);
 }

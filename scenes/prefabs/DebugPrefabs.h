@@ -8,7 +8,7 @@ class Transform;
 
 namespace prefabs {
 // The hidden button's place and size on the reference canvas.
-inline constexpr float kHiddenDebugButtonX = -500, kHiddenDebugButtonY = -920, kHiddenDebugButtonSize = 80;
+inline constexpr float kHiddenDebugButtonX = -468, kHiddenDebugButtonY = -888, kHiddenDebugButtonSize = 144;
 // Taps beyond this many on the hidden button switch debug mode on.
 inline constexpr int kDebugModeTaps = 7;
 

@@ -11,22 +11,32 @@
 #include "gameplay/hud/UIIngame_CanvasOverlay.h"
 #include "gameplay/hud/UIScore.h"
 #include "scenes/prefabs/BuffPrefabs.h"
+#include "scenes/prefabs/Style.h"
 #include "scenes/prefabs/UIParts.h"
 
 namespace prefabs {
 using namespace prefabs::ui;
 
 namespace {
-const Color kBarBack(0, 0, 0, 0.5f);
+const Color kBarBack = style::kBarBack;
 
 
+// A finger-high hit area around a thin track, its value to the right inside the popup's card.
 UISlider* DragSlider(const std::string& name, Transform* parent, Vector2 pos) {
-    GameObject* go = Widget(name, parent, pos, {700, 60});
+    GameObject* go = Widget(name, parent, pos, {560, style::kTouchTarget});
     go->SetActive(false);  // wired before it restores its saved value
-    go->AddComponent<Image>()->color = kBarBack;
-    GameObject* fill = Widget("Fill", go->transform(), {0, 0}, {0, 0});
+    go->AddComponent<Image>()->color = Color(0, 0, 0, 0);
+    GameObject* track = Widget("Track", go->transform(), {0, 0}, {560, 48});
+    auto* back = track->AddComponent<Image>();
+    back->color = kBarBack;
+    back->sprite = style::kBadgeShape;
+    back->raycastTarget = false;
+    GameObject* fill = Widget("Fill", track->transform(), {0, 0}, {0, 0});
     Stretch(fill);
-    fill->AddComponent<Image>()->color = Color(1, 0.8f, 0.2f, 1);
+    auto* fillImage = fill->AddComponent<Image>();
+    fillImage->color = style::kGold;
+    fillImage->sprite = style::kBadgeShape;
+    fillImage->raycastTarget = false;
     auto* slider = go->AddComponent<Slider>();
     slider->SetMinValue(0.1f);
     slider->SetMaxValue(2);
@@ -34,7 +44,8 @@ UISlider* DragSlider(const std::string& name, Transform* parent, Vector2 pos) {
     slider->fillRect = Rect(fill);
     auto* ui = go->AddComponent<UISlider>();
     ui->slider = slider;
-    ui->valueText = Label("Value", go->transform(), {420, 0}, "1.0", 36, true);
+    ui->valueText = Label("Value", go->transform(), {350, 0}, "1.0", style::kSmallSize, true);
+    Rect(ui->valueText->gameObject())->sizeDelta = {120, 80};
     go->SetActive(true);
     return ui;
 }
@@ -47,6 +58,8 @@ UIInfo* CreateMissionPanel(Transform* canvas) {
 
     GameObject* top = Widget("MissionTop", p, {0, 820}, {1080, 200});
     info->missionTopInforTF = Rect(top);
+    // Its counts read over any part of the fight.
+    Picture("Back", top->transform(), {-60, 0}, {840, 110}, style::kPill, style::kBadgeShape);
     GameObject* humans = Widget("Humans", top->transform(), {-400, 0}, {220, 100});
     Picture("Icon", humans->transform(), {-60, 0}, {80, 80}, Color::white(), "ic_human");
     info->humanCountTxt = Label("Count", humans->transform(), {60, 0}, "0", 48, true);
@@ -70,13 +83,14 @@ UIInfo* CreateMissionPanel(Transform* canvas) {
 
     GameObject* health = Widget("Health", p, {-300, 700}, {400, 50});
     Picture("Back", health->transform(), {0, 0}, {400, 50}, kBarBack);
-    info->healthFillImg = FillBar("Fill", health->transform(), {0, 0}, {400, 50}, Color(0.9f, 0.2f, 0.2f, 1));
-    info->healthTxt = Label("Value", health->transform(), {0, 0}, "", 36, true);
+    info->healthFillImg = FillBar("Fill", health->transform(), {0, 0}, {400, 50}, style::kHealth);
+    info->healthTxt = Label("Value", health->transform(), {0, 0}, "", style::kSmallSize, true);
     info->healthFillContainer = health;
     GameObject* bullets = Widget("Bullets", p, {300, 700}, {400, 50});
     Picture("Back", bullets->transform(), {0, 0}, {400, 50}, kBarBack);
-    info->bulletMagazineFillImg = FillBar("Fill", bullets->transform(), {0, 0}, {400, 50}, Color(1, 0.8f, 0.2f, 1));
-    info->bulletMagazineTxt = Label("Value", bullets->transform(), {0, 0}, "", 36, true);
+    info->bulletMagazineFillImg = FillBar("Fill", bullets->transform(), {0, 0}, {400, 50}, style::kGold);
+    info->bulletMagazineTxt = Label("Value", bullets->transform(), {0, 0}, "", style::kSmallSize, true);
+    info->bulletMagazineTxt->color = style::kTextOnGold;
     info->bulletFillContainer = bullets;
     info->missionInfoContainer = top;
     info->bulletInforContainer = bullets;
@@ -94,7 +108,7 @@ UIInGame* CreateInGameScreen(Transform* canvas) {
     GameObject* hiden = CreateBuffButton(p, EventID::OnBuffHiden, "UI/BuffHiden");
     GameObject* buffs[] = {speed, bullet, hiden};
     for (int i = 0; i < 3; ++i) {
-        Rect(buffs[i])->sizeDelta = {140, 140};
+        Rect(buffs[i])->sizeDelta = {style::kTouchTarget, style::kTouchTarget};
         Rect(buffs[i])->SetAnchoredPosition({440, 300.0f - 170.0f * static_cast<float>(i)});
     }
 
@@ -107,6 +121,9 @@ UIInGame* CreateInGameScreen(Transform* canvas) {
     screen->reloadBulletButton = MakeButton("Reload", p, {400, -340}, "R", {160, 160});
     Localize(screen->jumpButton.get(), "Jump");
     screen->playButton = MakeButton("PlayOn", p, {0, -860}, "", {1, 1});
+    // A mark that the fight is on: it shows nothing and takes no taps.
+    Rect(screen->playButton->gameObject())->sizeDelta = {1, 1};
+    screen->playButton->GetComponent<Image>()->raycastTarget = false;
     screen->playButton->gameObject()->SetActive(false);
     screen->minimapAlert = Picture("MinimapAlert", p, {-440, 860}, {100, 100}, Color::red(), "ic_alert")->gameObject();
     screen->minimapAlert->SetActive(false);
@@ -118,15 +135,16 @@ UIInGame* CreateInGameScreen(Transform* canvas) {
 
     GameObject* pause = Panel("PausePopup", p, NavigationType::Popup, true);
     pause->GetComponent<UIAnim>()->playWithParent = false;
-    Background(pause, Color(0, 0, 0, 0.6f));
-    Label("Title", pause->transform(), {0, 500}, "PAUSED", 72, true);
-    screen->resumeButton = MakeButton("Resume", pause->transform(), {0, 0}, "Resume");
-    screen->backButton = MakeButton("Back", pause->transform(), {0, -200}, "Leave");
+    PopupBackdrop(pause);
+    Card("Card", pause->transform(), {0, 130}, {880, 1460});
+    Label("Title", pause->transform(), {0, 780}, "PAUSED", style::kTitleSize, true);
+    screen->resumeButton = MakeButton("Resume", pause->transform(), {0, 340}, "Resume");
+    screen->backButton = MakeButton("Back", pause->transform(), {0, 180}, "Leave");
     Localize(pause, "Title", "Paused");
     Localize(screen->resumeButton.get(), "Resume");
     Localize(screen->backButton.get(), "Leave");
-    screen->rotationHorizontalDragSlider = DragSlider("RotationHorizontalDrag", pause->transform(), {0, 300});
-    screen->rotationVerticleDragSlider = DragSlider("RotationVerticleDrag", pause->transform(), {0, 200});
+    screen->rotationHorizontalDragSlider = DragSlider("RotationHorizontalDrag", pause->transform(), {-40, 640});
+    screen->rotationVerticleDragSlider = DragSlider("RotationVerticleDrag", pause->transform(), {-40, 490});
     screen->pausePopup = pause->GetComponent<UIAnim>();
     screen->anim = go->GetComponent<UIAnim>();
     // Their animations take them down before their first frame.

@@ -4,6 +4,7 @@
 
 #include "engine/sdk/Purchasing.h"
 #include "engine/ui/UI.h"
+#include "scenes/prefabs/Style.h"
 #include "scenes/prefabs/UIParts.h"
 #include "services/InAppButtonLogger.h"
 #include "services/InAppExtraItem.h"
@@ -33,6 +34,13 @@ void CreateProduct(Transform* parent, const Product& p, Vector2 pos) {
     item->type = p.type;
     item->quantity = InAppManager::CoinsOf(p.id);
     item->description = button->GetComponentInChildren<Text>(true);
+    // Coins show beside their coin.
+    if (p.type == ItemType::Coin) {
+        Picture("Coin", go->transform(), {-180, 0}, {56, 56}, Color::white(), "ic_coin");
+        RectTransform* label = Rect(item->description->gameObject());
+        label->sizeDelta = {340, 120};
+        label->SetAnchoredPosition({30, 0});
+    }
     Handle<PurchaseButton> h(purchase);
     button->onClick.AddListener([h] {
         PurchaseButton* b = h.get();
@@ -51,7 +59,7 @@ void CreateProduct(Transform* parent, const Product& p, Vector2 pos) {
 
 PopupInApp* CreateInAppPopup(Transform* canvas, Button* opener) {
     GameObject* go = Panel("PopupInApp", canvas, NavigationType::Popup);
-    Background(go, Color(0.08f, 0.1f, 0.16f, 0.97f));
+    Background(go, style::kScreen);
     Transform* t = go->transform();
     Localize(Label("Heading", t, {0, 720}, "SHOP", 80, true), "Shop");
     const Product products[] = {

@@ -5,8 +5,11 @@
 
 #include "engine/storage/Resources.h"
 #include "engine/tween/Tweens.h"
+#include "scenes/prefabs/Style.h"
 #include "scenes/prefabs/UIParts.h"
 #include "gameplay/hud/UIInfo.h"
+#include "services/LocalizedManager.h"
+#include "services/TextCase.h"
 #include "ui/StageProcessItem.h"
 #include "ui/StageProcessManager.h"
 #include "ui/UIButtonRoleHuman.h"
@@ -24,11 +27,15 @@ constexpr Vector2 kUpgradeSize{230, 280};
 constexpr Vector2 kCellSize{420, 160};
 
 void BuildStageRow(GameObject* main) {
-    GameObject* row = Widget("StageProcess", main->transform(), {0, 780}, {600, 160});
+    // Below the coin purse at the top of the screen.
+    GameObject* row = Widget("StageProcess", main->transform(), {0, 700}, {600, 160});
     row->SetActive(false);
     auto* stages = row->AddComponent<StageProcessManager>();
     stages->contentGo = row;
-    stages->stageName = Label("StageName", row->transform(), {0, 45}, "STAGE 1-1", 44, true);
+    // The name above the pips and their pictures, clear of both, on a dark pill over the world behind.
+    Picture("NameBack", row->transform(), {0, 118}, {340, 64}, style::kPill, style::kBadgeShape);
+    stages->stageName = Label("StageName", row->transform(), {0, 118}, "STAGE 1-1", style::kBodySize, true);
+    Rect(stages->stageName->gameObject())->sizeDelta = {600, 70};
     stages->sprThumMoney = "ic_stage_money";
     stages->sprThumBoss = "ic_stage_boss";
     for (int i = 0; i < kPips; ++i) {
@@ -39,6 +46,7 @@ void BuildStageRow(GameObject* main) {
         GameObject* bar = GameObject::CreateUI("Process", pipGo->transform());
         Stretch(bar);
         auto* barImage = bar->AddComponent<Image>();
+        barImage->sprite = style::kBadgeShape;
         barImage->raycastTarget = false;
         pip->process = barImage;
         pip->thumb = Picture("Thumb", pipGo->transform(), {0, 44}, {48, 48}, Color::white());
@@ -63,31 +71,44 @@ UIButtonUpgrade* BuildUpgrade(Transform* parent, ePowerUpType type, float x) {
     auto* up = go->AddComponent<UIButtonUpgrade>();
     up->powerUpType = type;
     up->btn = button;
-    Label("Name", go->transform(), {0, 90}, name == "Hp" ? "HEALTH" : name == "Armor" ? "ARMOUR" : name, 40, true);
+    Text* title = Label("Name", go->transform(), {0, 90}, name == "Hp" ? "HEALTH" : name == "Armor" ? "ARMOUR" : name, 36, true);
+    Rect(title->gameObject())->sizeDelta = {kUpgradeSize.x - 20, 60};
     Localize(go, "Name", "Upgrade" + name);
-    up->currLevelTxt = Label("Level", go->transform(), {0, 10}, "LV.0", 44, true);
-    up->priceTxt = Label("Price", go->transform(), {0, -80}, "50", 44, true);
-    up->activeTextColor = Color(1, 0.9f, 0.3f, 1);
-    up->disabledTextColor = Color(0.6f, 0.6f, 0.6f, 1);
+    // Every card's caption in capitals, as the others, in every language.
+    if (auto* localized = title->GetComponent<UILocalizedText>()) {
+        localized->textStyle = TextStyle::ToUpper;
+        if (LocalizedManager::instance && !LocalizedManager::localizedData.empty()) LocalizedManager::UpdateText(localized);
+        else title->SetText(TextCase::ToUpper(title->text()));
+    }
+    up->currLevelTxt = Label("Level", go->transform(), {0, 10}, "LV.0", style::kBodySize, true);
+    Rect(up->currLevelTxt->gameObject())->sizeDelta = {kUpgradeSize.x - 20, 70};
+    up->priceTxt = Label("Price", go->transform(), {0, -80}, "50", style::kBodySize, true);
+    Rect(up->priceTxt->gameObject())->sizeDelta = {kUpgradeSize.x - 20, 70};
+    up->activeTextColor = style::kGold;
+    up->disabledTextColor = style::kTextSecondary;
     // The shortfall mark: a small badge in the corner that lets taps through.
-    up->noticeOb = Picture("Notice", go->transform(), {90, 115}, {44, 44}, Color(1, 0.2f, 0.2f, 1), "ic_ads")->gameObject();
+    up->noticeOb = Picture("Notice", go->transform(), {100, 130}, {44, 44}, Color::white(), "ic_ads")->gameObject();
     go->SetActive(true);
     return up;
 }
 
 void BuildRoleCell(GameObject& root) {
     static_cast<RectTransform*>(root.transform())->sizeDelta = kCellSize;
-    root.AddComponent<Image>()->sprite = "btn_RoleCell";
+    auto* face = root.AddComponent<Image>();
+    face->sprite = style::kButtonShape;
+    face->color = style::kInset;
     auto* cell = root.AddComponent<UIButtonRoleHuman>();
     cell->btn = root.AddComponent<Button>();
-    cell->iconImg = Picture("Icon", root.transform(), {-140, 0}, {110, 110}, Color::white());
-    cell->nameTxt = Label("Name", root.transform(), {60, 0}, "", 44, true);
+    cell->iconImg = Picture("Icon", root.transform(), {-110, 0}, {170, 110}, Color::white());
+    cell->nameTxt = Label("Name", root.transform(), {90, 0}, "", style::kBodySize, true);
+    Rect(cell->nameTxt->gameObject())->sizeDelta = {220, 120};
     Picture("Ad", root.transform(), {175, 50}, {44, 44}, Color::white(), "ic_ads");
 }
 
 UIRoleSelectScreen* BuildRoleSelect(Transform* canvas, UIInfo* missionPanel) {
     GameObject* go = Panel("UIRoleSelectScreen", canvas, NavigationType::Popup);
-    Background(go, Color(0, 0, 0, 0.5f));
+    PopupBackdrop(go);
+    Card("Card", go->transform(), {0, 80}, {1000, 1500});
     auto* role = go->AddComponent<UIRoleSelectScreen>();
     Label("Title", go->transform(), {0, 700}, "CHOOSE YOUR WEAPON", 64, true);
     Localize(go, "Title", "ChooseYourWeapon");
@@ -113,8 +134,12 @@ UIRoleSelectScreen* BuildRoleSelect(Transform* canvas, UIInfo* missionPanel) {
     Localize(selected, "Ready", "Ready");
     GameObject* shown = Widget("RoleSelected", selected->transform(), {0, -280}, kCellSize);
     auto* shownCell = shown->AddComponent<UIButtonRoleHuman>();
-    shownCell->iconImg = Picture("Icon", shown->transform(), {-140, 0}, {110, 110}, Color::white());
-    shownCell->nameTxt = Label("Name", shown->transform(), {60, 0}, "", 44, true);
+    shown->AddComponent<Image>()->color = style::kInset;
+    shown->GetComponent<Image>()->sprite = style::kButtonShape;
+    shown->GetComponent<Image>()->raycastTarget = false;
+    shownCell->iconImg = Picture("Icon", shown->transform(), {-110, 0}, {170, 110}, Color::white());
+    shownCell->nameTxt = Label("Name", shown->transform(), {90, 0}, "", style::kBodySize, true);
+    Rect(shownCell->nameTxt->gameObject())->sizeDelta = {220, 120};
     role->roleSelected = shownCell;
     role->animSelected = selected->GetComponent<UIAnim>();
     role->inforScreen = missionPanel;
@@ -129,7 +154,7 @@ UIMainScreen* CreateMainScreen(Transform* canvas, UIInfo* missionPanel) {
     auto* screen = main->AddComponent<UIMainScreen>();
     Transform* m = main->transform();
     BuildStageRow(main);
-    screen->levelTxt = Label("Level", m, {0, 620}, "LEVEL 1", 80, true);
+    screen->levelTxt = Label("Level", m, {0, 560}, "LEVEL 1", 80, true);
     screen->iapBtn = MakeButton("Iap", m, {400, 620}, "STORE", {220, 140});
     screen->adsBtn = MakeButton("Income", m, {-380, 80}, "INCOME", {260, 140});
     screen->luckyWheelBtn = MakeButton("LuckyWheel", m, {380, 80}, "SPIN", {260, 140});
@@ -138,7 +163,8 @@ UIMainScreen* CreateMainScreen(Transform* canvas, UIInfo* missionPanel) {
     for (size_t i = 0; i < types.size(); ++i)
         screen->upgradeButtons.emplace_back(BuildUpgrade(m, types[i], -390.0f + 260.0f * static_cast<float>(i)));
     screen->playBtn = MakeButton("Play", m, {0, -520}, "PLAY", {520, 180});
-    screen->skinBtn = MakeButton("Skin", m, {-380, -760}, "SKINS", {240, 140});
+    // Above the toast's place at the foot of the screen.
+    screen->skinBtn = MakeButton("Skin", m, {-380, -680}, "SKINS", {240, 140});
     Localize(screen->iapBtn.get(), "Store");
     Localize(screen->adsBtn.get(), "Income");
     Localize(screen->luckyWheelBtn.get(), "Spin");

@@ -1,5 +1,6 @@
 #include "scenes/prefabs/ResultPrefabs.h"
 
+#include "scenes/prefabs/Style.h"
 #include "scenes/prefabs/UIParts.h"
 #include "ui/UIGameOver.h"
 
@@ -28,7 +29,7 @@ void MultiplierTrack(UIGameOver* screen, Transform* parent) {
         Picture("X4", track->transform(), {side * (six + four) / 2, 0}, {four - six, 60}, fourC);
     }
     Picture("X6", track->transform(), {0, 0}, {2 * six, 60}, sixC);
-    Image* arrow = Picture("Arrow", track->transform(), {0, 60}, {30, 70}, Color::white(), "ic_arrow_down");
+    Image* arrow = Picture("Arrow", track->transform(), {0, 70}, {80, 80}, Color::white(), "ic_arrow_down");
     screen->rectArrow = Rect(arrow->gameObject());
     screen->slideSpeed = kArrowSpeed;
 }
@@ -36,17 +37,18 @@ void MultiplierTrack(UIGameOver* screen, Transform* parent) {
 
 UIGameOver* CreateResultScreen(Transform* canvas) {
     GameObject* go = Panel("UIGameOver", canvas, NavigationType::Screen);
-    Background(go, Color(0, 0, 0, 0.6f));
+    PopupBackdrop(go);
     auto* s = go->AddComponent<UIGameOver>();
     Transform* p = go->transform();
 
     UIAnim* offer = SubPanel("Continue", p);
     Transform* o = offer->transform();
     Label("Title", o, {0, 600}, "CONTINUE?", 80, true);
-    Picture("TimeBack", o, {0, 300}, {700, 50}, Color(0, 0, 0, 0.5f));
-    s->reviveTimeProcess = FillBar("Time", o, {0, 300}, {700, 50}, Color(0.9f, 0.3f, 0.25f, 1));
+    Picture("TimeBack", o, {0, 300}, {700, 50}, style::kBarBack);
+    s->reviveTimeProcess = FillBar("Time", o, {0, 300}, {700, 50}, style::kHealth);
     s->rebornByAdsButton = MakeButton("Revive", o, {0, 0}, "REVIVE", {520, 180});
-    s->rebornBySkipButton = MakeButton("Skip", o, {400, 300}, "SKIP", {160, 100});
+    // Above the bar's end, wide enough for its longest translation.
+    s->rebornBySkipButton = MakeButton("Skip", o, {370, 420}, "SKIP", {240, 100});
     s->noThanksButton = MakeButton("NoThanks", o, {0, -400}, "No, thanks");
     Localize(offer->gameObject(), "Title", "ContinueQuestion");
     Localize(s->rebornByAdsButton.get(), "Revive");

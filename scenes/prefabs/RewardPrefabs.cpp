@@ -1,6 +1,9 @@
 #include "scenes/prefabs/RewardPrefabs.h"
 
+#include <cmath>
+
 #include "engine/storage/Resources.h"
+#include "scenes/prefabs/Style.h"
 #include "scenes/prefabs/UIParts.h"
 #include "ui/LuckySpin.h"
 #include "ui/PopupInCome.h"
@@ -13,24 +16,36 @@ namespace {
 constexpr const char* kSlotTemplate = "UI/LuckySpinSlot";
 constexpr const char* kGiftTemplate = "UI/LuckySpinGift";
 
-// A slot turns about the wheel's centre; its slice and icon sit out towards the rim.
+// A slot turns about the wheel's centre; its slice and icon sit out towards the rim. The slice's outer
+// corners lie on the rim an eighth of a turn apart, so eight slices close the wheel.
 void BuildSlot(GameObject& root) {
     Rect(&root)->sizeDelta = {10, 10};
     auto* view = root.AddComponent<SpinContent>();
-    view->image = Picture("Slice", root.transform(), {0, 200}, {200, 240}, Color(1, 1, 1, 1), "wheel_slice");
-    view->rewardIconImg = Picture("Icon", root.transform(), {0, 240}, {110, 110}, Color(1, 1, 1, 1));
-    view->rewardTxt = Label("Amount", root.transform(), {0, 150}, "", 32, true);
+    constexpr float kRim = 357, kHalf = 0.3927f;  // half a slice, in radians
+    const Vector2 slice{2 * kRim * std::sin(kHalf), 240};
+    const float top = kRim * std::cos(kHalf);
+    view->image = Picture("Slice", root.transform(), {0, top - slice.y / 2}, slice, Color(1, 1, 1, 1), "wheel_slice");
+    Image* glow = Picture("Glow", root.transform(), {0, top - slice.y / 2}, slice, Color(1, 1, 1, 0.5f), "wheel_slice");
+    glow->gameObject()->SetActive(false);
+    view->glow = glow->gameObject();
+    view->rewardIconImg = Picture("Icon", root.transform(), {0, 250}, {100, 100}, Color(1, 1, 1, 1));
+    view->rewardTxt = Label("Amount", root.transform(), {0, 160}, "", style::kSmallSize, true);
+    Rect(view->rewardTxt->gameObject())->sizeDelta = {150, 60};
+    view->rewardTxt->color = style::kInk;
+    view->rewardTxt->fontStyle = FontStyle::Bold;
 }
 
 void BuildGift(GameObject& root) {
     // Placed by its x from the row's left end.
     Rect(&root)->anchorMin = Rect(&root)->anchorMax = {0, 0.5f};
     Rect(&root)->sizeDelta = {130, 130};
+    Rect(&root)->sizeDelta = {style::kTouchTarget, style::kTouchTarget};
     root.AddComponent<Image>()->sprite = "gift_box";
     auto* box = root.AddComponent<GiftBoxContent>();
     box->button = root.AddComponent<Button>();
-    box->iconImg = Picture("Icon", root.transform(), {0, 0}, {100, 100}, Color(1, 1, 1, 1));
-    box->totalSpinRequiredTxt = Label("Required", root.transform(), {0, -95}, "", 32, true);
+    box->iconImg = Picture("Icon", root.transform(), {40, 40}, {60, 60}, Color(1, 1, 1, 1));
+    box->totalSpinRequiredTxt = Label("Required", root.transform(), {0, -105}, "", style::kSmallSize, true);
+    Rect(box->totalSpinRequiredTxt->gameObject())->sizeDelta = {140, 60};
 }
 
 template <class T>
@@ -43,7 +58,8 @@ T* TemplateOf(const char* path, GameObject::Builder build) {
 
 LuckySpin* CreateLuckySpin(Transform* canvas) {
     GameObject* go = Panel("LuckySpin", canvas, NavigationType::Popup);
-    Background(go, Color(0.05f, 0.05f, 0.1f, 0.9f));
+    PopupBackdrop(go);
+    Card("Card", go->transform(), {0, 0}, {1000, 1840});
     auto* wheel = go->AddComponent<LuckySpin>();
     wheel->spinAsset = LuckySpinAsset::Load();
     wheel->contentPrefab = TemplateOf<SpinContent>(kSlotTemplate, BuildSlot);
@@ -70,7 +86,8 @@ LuckySpin* CreateLuckySpin(Transform* canvas) {
     Rect(row)->pivot = {0, 0.5f};
     Rect(row)->SetAnchoredPosition({-400, -640});
     wheel->giftBoxContainer = Rect(row);
-    Image* bar = FillBar("Progress", row->transform(), {0, 0}, {800, 24}, Color(1, 0.8f, 0.2f, 1));
+    Picture("Track", row->transform(), {0, 0}, {800, 24}, style::kBarBack, style::kBadgeShape);
+    Image* bar = FillBar("Progress", row->transform(), {0, 0}, {800, 24}, style::kGold);
     bar->SetFillAmount(0);
     wheel->giftBoxProgressImg = bar;
     GameObject* marker = Widget("Marker", row->transform(), {0, 40}, {40, 40});
@@ -79,7 +96,7 @@ LuckySpin* CreateLuckySpin(Transform* canvas) {
     marker->AddComponent<Image>()->sprite = "ic_marker";
     wheel->currentProgressImg = Rect(marker);
 
-    wheel->closeButton = MakeButton("CloseSpin", go->transform(), {400, 860}, "X", {140, 140});
+    wheel->closeButton = MakeButton("CloseSpin", go->transform(), {400, 840}, "X", {140, 140});
     wheel->anim = go->GetComponent<UIAnim>();
     go->SetActive(true);
     return wheel;
@@ -87,9 +104,10 @@ LuckySpin* CreateLuckySpin(Transform* canvas) {
 
 RewardPopUp* CreateRewardPopUp(Transform* canvas) {
     GameObject* go = Panel("RewardPopUp", canvas, NavigationType::Popup, true);
-    Background(go, Color(0, 0, 0, 0.75f));
+    PopupBackdrop(go);
+    Card("Card", go->transform(), {0, 80}, {940, 1500});
     auto* popup = go->AddComponent<RewardPopUp>();
-    Label("Title", go->transform(), {0, 560}, "YOUR REWARD", 72, true);
+    Label("Title", go->transform(), {0, 620}, "YOUR REWARD", 72, true);
     Localize(go, "Title", "YourReward");
     popup->rewardImg = Picture("Reward", go->transform(), {0, 260}, {300, 300}, Color(1, 1, 1, 1));
     popup->rewardTxtValue = Label("Amount", go->transform(), {0, 40}, "", 72, true);
@@ -109,7 +127,7 @@ RewardPopUp* CreateRewardPopUp(Transform* canvas) {
     popup->watchVideoToClaimGroup = video;
     video->SetActive(false);
 
-    popup->closeButton = MakeButton("CloseReward", go->transform(), {400, 860}, "X", {140, 140});
+    popup->closeButton = MakeButton("CloseReward", go->transform(), {370, 740}, "X", {140, 140});
     popup->anim = go->GetComponent<UIAnim>();
     go->SetActive(true);
     return popup;
@@ -118,7 +136,8 @@ RewardPopUp* CreateRewardPopUp(Transform* canvas) {
 PopupInCome* CreateIncomePopup(Transform* canvas) {
     // The ad placement is this object's name.
     GameObject* go = Panel("PopupInCome", canvas, NavigationType::Popup);
-    Background(go, Color(0.05f, 0.08f, 0.05f, 0.9f));
+    PopupBackdrop(go);
+    Card("Card", go->transform(), {0, 140}, {980, 1620});
     auto* popup = go->AddComponent<PopupInCome>();
     popup->titleReward = Localize(Label("Title", go->transform(), {0, 760}, "CASH CASE", 80, true), "CashCase");
     popup->descriptionReward = Label("Description", go->transform(), {0, 640}, "", 44, true);
@@ -139,7 +158,7 @@ PopupInCome* CreateIncomePopup(Transform* canvas) {
     popup->claimByAdsButton = MakeButton("ClaimIncomeAds", go->transform(), {0, -500}, "", {520, 160});
     popup->rewardScaleText = Label("Scale", popup->claimByAdsButton->transform(), {-150, 0}, "X3", 48, true);
     popup->rewardValueScaleText = Label("ScaledValue", popup->claimByAdsButton->transform(), {100, 0}, "0", 48, true);
-    Button* close = MakeButton("CloseIncome", go->transform(), {400, 860}, "X", {140, 140});
+    Button* close = MakeButton("CloseIncome", go->transform(), {390, 860}, "X", {140, 140});
     close->onClick.AddListener([] { PopupInCome::Hide(); });
     popup->anim = go->GetComponent<UIAnim>();
     go->SetActive(true);

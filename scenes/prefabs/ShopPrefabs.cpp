@@ -3,6 +3,7 @@
 #include "engine/storage/Resources.h"
 #include "engine/ui/UI.h"
 #include "framework/UIAnim.h"
+#include "scenes/prefabs/Style.h"
 #include "scenes/prefabs/UIParts.h"
 #include "ui/UIPopupSkin.h"
 #include "ui/UISkinChild.h"
@@ -22,11 +23,15 @@ void BuildCell(GameObject& go) {
     ui::Rect(&go)->SetAnchoredPosition({-10000, 0});
     auto* cell = go.AddComponent<UISkinChild>();
     // The cell itself is the preview button; the buttons below sit on top of it.
-    go.AddComponent<Image>()->color = Color(0.2f, 0.22f, 0.3f, 1);
+    auto* face = go.AddComponent<Image>();
+    face->color = style::kInset;
+    face->sprite = style::kButtonShape;
     go.AddComponent<Button>()->onClick.AddListener(cell, &UISkinChild::Ins_OnSelected);
-    cell->imgMain = Picture("Main", go.transform(), {0, 70}, {260, 280}, Color(1, 1, 1, 1));
+    cell->imgMain = Picture("Main", go.transform(), {0, 110}, {220, 220}, Color(1, 1, 1, 1));
+    cell->txtName = Label("Name", go.transform(), {0, -40}, "", style::kBodySize, true);
+    Rect(cell->txtName->gameObject())->sizeDelta = {kCell.x - 20, 70};
 
-    const Vector2 at{0, -160}, size{280, 100};
+    const Vector2 at{0, -150}, size{280, 144};
     auto unlock = [&](const char* name, const char* caption, Handle<Button>& button, Handle<Text>& label) {
         Button* b = MakeButton(name, go.transform(), at, caption, size);
         b->onClick.AddListener(cell, &UISkinChild::Ins_OnBuy);
@@ -54,7 +59,7 @@ void RegisterSkinCell() { Resources::RegisterTemplate(kSkinCell, BuildCell, true
 UIPopupSkin* CreateSkinShop(Transform* canvas) {
     RegisterSkinCell();
     GameObject* go = Panel("UIPopupSkin", canvas, NavigationType::Popup);
-    Background(go, Color(0.1f, 0.1f, 0.15f, 0.95f));
+    Background(go, style::kScreen);
     // Below the coin purse at the top.
     Label("Title", go->transform(), {0, 790}, "SKINS", 72, true);
     Button* back = MakeButton("BackShop", go->transform(), {-380, 860}, "BACK", {240, 140});

@@ -1,6 +1,7 @@
 #include "scenes/prefabs/SplashPrefabs.h"
 
 #include "ads/AdsSplash.h"
+#include "scenes/prefabs/Style.h"
 #include "scenes/prefabs/UIParts.h"
 #include "services/LocalizedManager.h"
 
@@ -18,10 +19,10 @@ AdsSplash* CreateSplash(const std::string& privacyPolicyLink) {
 
     GameObject* splash = GameObject::CreateUI("SplashScreen", canvas);
     Stretch(splash);
-    Background(splash, Color(0.02f, 0.02f, 0.05f, 1));
+    Background(splash, style::kScreen);
     Label("Title", splash->transform(), {0, 200}, "SHOOTER", 96, true);
     Picture("BarBack", splash->transform(), {0, -500}, {800, 40}, Color(1, 1, 1, 0.15f));
-    Image* bar = FillBar("Bar", splash->transform(), {0, -500}, {800, 40}, Color(1.0f, 0.75f, 0.2f, 1));
+    Image* bar = FillBar("Bar", splash->transform(), {0, -500}, {800, 40}, style::kGold);
     bar->SetFillAmount(0);
     Text* status = Label("Status", splash->transform(), {0, -580}, "", 36, true);
     Button* privacy =
@@ -29,12 +30,14 @@ AdsSplash* CreateSplash(const std::string& privacyPolicyLink) {
 
     // The age gate: a box over the splash, whose status line below keeps counting down its auto-close.
     GameObject* action = Widget("ActionScreen", canvas, {0, 0}, {960, 760});
-    action->AddComponent<Image>()->color = Color(0.12f, 0.13f, 0.18f, 1);
+    auto* box = action->AddComponent<Image>();
+    box->color = style::kPanel;
+    box->sprite = style::kPanelShape;
     Localize(Label("Question", action->transform(), {0, 260}, "What year were you born?", 56, true), "YearQuestion")->color =
-        Color::white();
+        style::kText;
     Button* prev = MakeButton("YearPrev", action->transform(), {-300, 40}, "", {240, 140});
     Text* selected = Label("YearSelect", action->transform(), {0, 40}, "", 72, true);
-    selected->color = Color(1.0f, 0.75f, 0.2f, 1);
+    selected->color = style::kGold;
     Button* next = MakeButton("YearNext", action->transform(), {300, 40}, "", {240, 140});
     Button* confirm = Localize(MakeButton("YearConfirm", action->transform(), {0, -220}, "Confirm"), "Confirm");
     action->SetActive(false);

@@ -1,5 +1,8 @@
 #include "scenes/prefabs/UIParts.h"
 
+#include <algorithm>
+
+#include "scenes/prefabs/Style.h"
 #include "services/LocalizedManager.h"
 
 namespace prefabs::ui {
@@ -26,6 +29,7 @@ Text* Label(const std::string& name, Transform* parent, Vector2 pos, const std::
     t->SetText(text);
     t->SetFontSize(size);
     t->alignment = TextAnchor::MiddleCenter;
+    t->color = style::kText;
     t->raycastTarget = !caption;
     return t;
 }
@@ -47,9 +51,17 @@ Image* FillBar(const std::string& name, Transform* parent, Vector2 pos, Vector2 
 }
 
 Button* MakeButton(const std::string& name, Transform* parent, Vector2 pos, const std::string& text, Vector2 size) {
+    // A finger's hit area at the least, whatever the screen asks.
+    size = {std::max(size.x, style::kTouchTarget), std::max(size.y, style::kTouchTarget)};
     GameObject* go = Widget(name, parent, pos, size);
-    go->AddComponent<Image>()->sprite = "btn_" + name;
-    Label("Label", go->transform(), {0, 0}, text, 44, true);
+    const style::Role role = style::RoleOf(name);
+    auto* face = go->AddComponent<Image>();
+    face->sprite = style::kButtonShape;
+    face->color = style::ButtonColor(role);
+    Text* label = Label("Label", go->transform(), {0, 0}, text, style::kBodySize, true);
+    label->color = style::TextOn(role);
+    // Within the face, so a long translation shrinks or wraps inside the button rather than past it.
+    Rect(label->gameObject())->sizeDelta = {size.x - 32, size.y - 16};
     return go->AddComponent<Button>();
 }
 
@@ -74,6 +86,16 @@ void Background(GameObject* panel, Color color) {
     Stretch(bg);
     bg->AddComponent<Image>()->color = color;
 }
+
+void PopupBackdrop(GameObject* panel) { Background(panel, style::kBackdrop); }
+
+Image* Card(const std::string& name, Transform* parent, Vector2 pos, Vector2 size) {
+    Image* card = Picture(name, parent, pos, size, style::kPanel, style::kPanelShape);
+    // A card catches the taps that miss its buttons, so nothing beneath takes them.
+    card->raycastTarget = true;
+    return card;
+}
+
 Text* Localize(Text* label, const std::string& key) {
     if (!label) {
         Log::Error("[UI] no label for the text " + key);

@@ -33,4 +33,8 @@ Button* Localize(Button* button, const std::string& key);
 void Localize(GameObject* root, const std::string& path, const std::string& key);
 // A full-screen backdrop that also keeps taps from what lies beneath.
 void Background(GameObject* panel, Color color);
+// The style's dim behind a popup, over the whole screen.
+void PopupBackdrop(GameObject* panel);
+// A popup's card: the rounded panel its content sits on.
+Image* Card(const std::string& name, Transform* parent, Vector2 pos, Vector2 size);
 }  // namespace prefabs::ui

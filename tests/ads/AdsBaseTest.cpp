@@ -123,7 +123,7 @@ TEST_F(AdsBaseTest, RewardBeforeCloseGrantsOnceAndTheCloseResumesAndReloads) {
     EXPECT_EQ(heard.size(), 1u);
 }
 
-TEST_F(AdsBaseTest, RewardAfterCloseStillGrantsWithinAMomentElseTheCallerHearsClose) {
+TEST_F(AdsBaseTest, RewardAfterCloseStillGrantsWithinSecondsElseTheCallerHearsClose) {
     // Late reward: the close resumes and reloads at once, the caller hears ShowSuccess once.
     ads->ShowReward(Recording());
     ads->RewardOnClose();
@@ -135,11 +135,22 @@ TEST_F(AdsBaseTest, RewardAfterCloseStillGrantsWithinAMomentElseTheCallerHearsCl
     Engine::StepSeconds(2.0f);
     EXPECT_EQ(heard, (std::vector<std::pair<AdEvent, AdType>>{{AdEvent::ShowSuccess, AdType::Reward}}));
 
-    // No reward: Close once the moment has passed; a reward after it is recorded but answers nobody.
+    // Seconds late, as networks do: it still grants, once.
     heard.clear();
     ads->ShowReward(Recording());
     ads->RewardOnClose();
-    Engine::StepSeconds(0.9f);
+    Engine::StepSeconds(2.0f);
+    EXPECT_TRUE(heard.empty());
+    ads->RewardOnShowSuscess({});
+    Engine::StepSeconds(6.0f);
+    EXPECT_EQ(heard, (std::vector<std::pair<AdEvent, AdType>>{{AdEvent::ShowSuccess, AdType::Reward}}));
+
+    // No reward: Close once the wait has passed, so no caller waits for ever on a skipped ad; a reward
+    // after that is recorded but answers nobody.
+    heard.clear();
+    ads->ShowReward(Recording());
+    ads->RewardOnClose();
+    Engine::StepSeconds(AdapterA::kLateRewardSeconds - 0.1f);
     EXPECT_TRUE(heard.empty());
     Engine::StepSeconds(0.2f);
     EXPECT_EQ(heard, (std::vector<std::pair<AdEvent, AdType>>{{AdEvent::Close, AdType::Reward}}));
@@ -214,8 +225,15 @@ TEST_F(AdsBaseTest, FailedLoadsRetryAfterFifteenSecondsUpToTheMaximum) {
     // A show resets the interstitial's budget; the rewarded budget is the adapter's to reset.
     ads->ShowInter(nullptr);
     EXPECT_EQ(AdapterA::Static().interReloadCount, 0);
+    // Failures while a retry is scheduled start no second chain: one retry, one load.
+    ads->InterOnClose();
+    ads->rewardLoads = 0;
     for (int i = 0; i < 4; ++i) ads->RewardOnLoadFailed({});
-    EXPECT_EQ(AdapterA::Static().rewardReloadCount, 3);
+    EXPECT_EQ(AdapterA::Static().rewardReloadCount, 1);
+    EXPECT_TRUE(ads->RewardRetryPending());
+    Engine::StepSeconds(15.5f);
+    EXPECT_EQ(ads->rewardLoads, 1);
+    EXPECT_FALSE(ads->RewardRetryPending());
 }
 
 TEST_F(AdsBaseTest, ABackgroundLoadFailureLeavesTheGamesPauseAndTheOtherAdAlone) {
@@ -250,6 +268,25 @@ TEST_F(AdsBaseTest, ASecondRequestWhileAnAdIsOnScreenIsRefusedAndTheFirstKeepsIt
     ads->RewardOnClose();
     EXPECT_EQ(heard, (std::vector<std::pair<AdEvent, AdType>>{{AdEvent::ShowSuccess, AdType::Reward}}));
     EXPECT_EQ(second.size(), 1u);
+}
+
+TEST_F(AdsBaseTest, TheGameStaysPausedUntilTheLastFullScreenAdHasClosed) {
+    // Two networks' ads on screen at once (neither knows the other): the first close resumes nothing.
+    AdapterB* other = GameObject::Create("Other")->AddComponent<AdapterB>();
+    ASSERT_TRUE(ads->ShowInter(Recording()));
+    ASSERT_TRUE(other->ShowReward(Recording()));
+    ads->InterOnClose();
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_TRUE(AdsManager::IsPausedByAds());
+    other->RewardOnShowFailed({});
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_FALSE(AdsManager::IsPausedByAds());
+    // A stray close afterwards leaves the next pause alone.
+    ASSERT_TRUE(ads->ShowInter(Recording()));
+    other->RewardOnClose();
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    ads->InterOnShowFailed({});
+    EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
 TEST_F(AdsBaseTest, ACallbackThatThrowsIsCalledOnceAndTheAdLayerGoesOn) {

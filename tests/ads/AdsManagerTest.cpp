@@ -2,6 +2,8 @@
 
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/ui/UI.h"
 #include "framework/FileData.h"
 #include "game/data/GameData.h"
 #include "tests/ads/AdsWorld.h"
@@ -73,7 +75,8 @@ TEST_F(AdsManagerTest, EveryRewardedCourseGivesOneOutcomeResumesTheGameAndCounts
         if (c.load.kind == MedLoadResult::Kind::Fill) {
             EXPECT_EQ(med().state(MedAdUnit::RewardedVideo), MedAdState::Ready);
         } else {
-            EXPECT_GE(med().loadCount(MedAdUnit::RewardedVideo), 3);
+            EXPECT_GE(med().loadCount(MedAdUnit::RewardedVideo), 2);
+            EXPECT_TRUE(IronHelper::instance()->RewardRetryPending());
         }
     }
 }
@@ -122,10 +125,10 @@ TEST_F(AdsManagerTest, ARewardedRequestWithNoAdOrNoManagerAnswersAtOnce) {
     StartAds();
     AdsManager::ShowVideoReward("lucky_spin", "", Recording());
     EXPECT_THAT(heard, ElementsAre(Outcome{AdEvent::ShowNotAvailable, AdType::Reward}));
-    // ... and a fresh load starts, so an ad can come once the service fills again.
+    // ... and no second retry chain: the one under way brings an ad once the service fills again.
     EXPECT_THAT(hub, ElementsAre(Hub{AdType::Reward, AdEvent::ShowRequest, "lucky_spin", ""},
-                                 Hub{AdType::Reward, AdEvent::ShowNotAvailable, "lucky_spin", "default"},
-                                 Hub{AdType::Reward, AdEvent::LoadRequest, "default", "default"}));
+                                 Hub{AdType::Reward, AdEvent::ShowNotAvailable, "lucky_spin", "default"}));
+    EXPECT_TRUE(IronHelper::instance()->RewardRetryPending());
     Frames(1);
     EXPECT_EQ(Toast(), "Video not ready, please try again...!");
 
@@ -184,7 +187,7 @@ TEST_F(AdsManagerTest, EndingARewardedAdRestartsTheClock) {
     StartAds();
     med().rewarded.show = MedShowScript{MedShowStep::Opened, MedShowStep::Closed};
     AdsManager::ShowVideoReward("Reborn", "default", nullptr);
-    PlayOut();
+    Engine::StepSeconds(2.0f);
     // Closed without reward: the close still restarts the clock.
     AdsManager::ShowInterstitial("Ingame_Inter_Ads", "default", false, Recording());
     EXPECT_THAT(heard, ElementsAre(Outcome{AdEvent::ShowNotTime, AdType::Inter}));
@@ -226,6 +229,48 @@ TEST_F(AdsManagerTest, ACallbackThatThrowsIsCalledOnceAndTheGameResumes) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_TRUE(log.Contains(LogLevel::Exception, "caller broke"));
+}
+
+TEST_F(AdsManagerTest, OneFullScreenAdAtATimeAndItTakesEveryTouch) {
+    StartAds();
+    GameObject* canvas = GameObject::CreateUI("Canvas");
+    canvas->AddComponent<Canvas>();
+    GameObject* go = GameObject::CreateUI("Claim", canvas->transform());
+    go->AddComponent<Image>();
+    Button* claim = go->AddComponent<Button>();
+    const Vector2 at = UI::ScreenPoint(static_cast<RectTransform*>(go->transform()));
+    auto tap = [&] {
+        const int before = claim->pressCount();
+        Input::InjectTap(at);
+        Frames(1);
+        return claim->pressCount() > before;
+    };
+    ASSERT_TRUE(tap()) << "the game takes taps while no ad shows";
+    med().interstitial.stepTiming = Timing::AfterFrames(5);
+    med().rewarded.stepTiming = Timing::AfterFrames(5);
+
+    AdsManager::ShowInterstitial("Inter_GameOver", "default", true, Recording());
+    Frames(1);
+    EXPECT_FALSE(tap()) << "the interstitial takes the tap";
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    // A rewarded ad asked for under it is refused, and the interstitial's close resumes the game.
+    AdsManager::ShowVideoReward("Reborn", "default", Recording());
+    EXPECT_THAT(heard, ElementsAre(Outcome{AdEvent::ShowNotAvailable, AdType::Reward}));
+    EXPECT_TRUE(med().showPlacements(MedAdUnit::RewardedVideo).empty());
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    PlayOut();
+    EXPECT_EQ(heard.back(), (Outcome{AdEvent::ShowSuccess, AdType::Inter}));
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_FALSE(AdsManager::IsPausedByAds());
+    EXPECT_TRUE(tap());
+
+    // Once it has gone, the rewarded ad shows.
+    AdsManager::ShowVideoReward("Reborn", "default", Recording());
+    Frames(1);
+    EXPECT_FALSE(tap());
+    PlayOut();
+    EXPECT_EQ(heard.back(), (Outcome{AdEvent::ShowSuccess, AdType::Reward}));
+    EXPECT_TRUE(tap());
 }
 
 TEST_F(AdsManagerTest, NoEventReachesAnAdapterThatHasGone) {

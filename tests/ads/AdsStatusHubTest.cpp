@@ -13,16 +13,19 @@ TEST_F(AdsStatusHubTest, ShowFailuresTellTheCallerAndReloadAtOnce) {
     med().interstitial.show = MedShowScript::Failed({520, "No internet connection"});
     StartAds();
     AdsManager::ShowVideoReward("Reborn", "default", Recording());
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    Frames(1);
     AdsManager::ShowInterstitial("Inter_GameOver", "default", true, Recording());
     EXPECT_EQ(Time::timeScale(), 0.0f);
     Frames(1);
     EXPECT_THAT(heard, ElementsAre(Outcome{AdEvent::ShowNoInternet, AdType::Reward},
                                    Outcome{AdEvent::ShowFailed, AdType::Inter}));
     EXPECT_EQ(Time::timeScale(), 1.0f);
-    // The rewarded failure with the no-internet code is three changes at the hub.
+    // The rewarded failure with the no-internet code is three changes at the hub; its reload has filled
+    // by the time the interstitial is asked for.
     EXPECT_THAT(HubStatuses(AdType::Reward),
                 ElementsAre(AdEvent::ShowRequest, AdEvent::Show, AdEvent::ShowFailed, AdEvent::ShowNoInternet,
-                            AdEvent::ShowFailed, AdEvent::LoadRequest));
+                            AdEvent::ShowFailed, AdEvent::LoadRequest, AdEvent::LoadAvaiable));
     EXPECT_EQ(EventCount("ad_error_reward_showfailed"), 1);
     EXPECT_EQ(EventCount("ad_error_inter_showfailed"), 1);
     for (const LoggedEvent& e : AnalyticsSim().events()) {

@@ -78,7 +78,7 @@ protected:
         hub.clear();
     }
     // Steps until the show script has played out and a late reward's wait is over.
-    static void PlayOut() { Engine::StepSeconds(2.0f); }
+    static void PlayOut() { Engine::StepSeconds(IronHelper::kLateRewardSeconds + 1.0f); }
 
     static int EventCount(const std::string& name) {
         int n = 0;

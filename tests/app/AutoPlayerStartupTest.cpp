@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/AutoPlayer.h"
+#include "engine/sdk/Sdk.h"
+#include "framework/UIAnim.h"
 #include "framework/GameStateManager.h"
 #include "scenes/GameScene.h"
 #include "scenes/Scenes.h"
@@ -31,7 +33,21 @@ TEST_F(AutoPlayerStartupTest, TheScriptedPlayerWaitsOutTheSplashAndAcceptsTheCon
     Object::DontDestroyOnLoad(player);
     player->AddComponent<AutoPlayer>()->Seed(1);
 
+    // Nothing of the ads starts before the answer, and the popup takes the first tap.
+    ASSERT_TRUE(Engine::StepUntil(
+        [] {
+            auto* consent = Object::FindObjectOfType<UIGDPRConsent>(true);
+            return consent && consent->_animation && consent->_animation->status() == UIAnimStatus::IsShow;
+        },
+        60 * 40));
+    EXPECT_FALSE(sdk::MediationSim().initialized());
+    EXPECT_EQ(sdk::MediationSim().loadCount(sdk::MedAdUnit::RewardedVideo), 0);
+    EXPECT_EQ(sdk::MediationSim().loadCount(sdk::MedAdUnit::Interstitial), 0);
+    ASSERT_TRUE(Engine::StepUntil([] { return DataManager::UserData()->didShownGDPRConsent; }, 60 * 10));
+    EXPECT_EQ(log.Count("[AutoPlayer] taps Allow"), 1);
+
     ASSERT_TRUE(Engine::StepUntil([] { return GameStateManager::CurrentState() == GameState::Main; }, 60 * 40));
+    EXPECT_TRUE(sdk::MediationSim().initialized());
     Button* allow = ConsentButton("Allow");
     Button* refuse = ConsentButton("WontAllow");
     ASSERT_TRUE(allow && refuse);

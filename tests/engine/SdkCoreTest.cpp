@@ -95,3 +95,33 @@ TEST_F(SdkCoreTest, DisconnectedHandlerIsNeverCalledAndAThrowingOneDoesNotStopTh
     EXPECT_EQ(s.count(), 2);
     EXPECT_TRUE(log.Contains(LogLevel::Exception, "handler broke"));
 }
+
+// Hours of play must not grow the services' records: each keeps the newest within the window, which a
+// test may widen, and a reset narrows again.
+TEST_F(SdkCoreTest, RecordsKeepOnlyTheNewestWindowAndAResetRestoresTheDefault) {
+    auto& analytics = sdk::SimAnalyticsService::Instance();
+    auto& attribution = sdk::SimAttributionSdk::Instance();
+    sdk::CallLog log;
+    sdk::SetRecordWindow(3);
+    for (int i = 0; i < 10; ++i) {
+        const std::string n = std::to_string(i);
+        log.add("call", {n});
+        analytics.logEvent("e" + n);
+        analytics.setUserProperty("p", n);
+        attribution.sendEvent("a" + n, {});
+        attribution.updateServerUninstallToken("t" + n);
+    }
+    EXPECT_THAT(log.texts(), ElementsAre("call(7)", "call(8)", "call(9)"));
+    EXPECT_THAT(analytics.eventNames(), ElementsAre("e7", "e8", "e9"));
+    EXPECT_EQ(analytics.userProperties().size(), 3u);
+    EXPECT_EQ(analytics.userProperties().back().value, "9");
+    EXPECT_THAT(attribution.eventNames(), ElementsAre("a7", "a8", "a9"));
+    EXPECT_THAT(attribution.uninstallTokens(), ElementsAre("t7", "t8", "t9"));
+    EXPECT_EQ(attribution.callLog().count("sendEvent"), 1) << "the service's own call log is bounded too";
+
+    sdk::SetRecordWindow(100);
+    for (int i = 0; i < 50; ++i) log.add("more");
+    EXPECT_EQ(log.count("more"), 50);
+    Engine::Reset();
+    EXPECT_EQ(sdk::RecordWindow(), sdk::kDefaultRecordWindow);
+}

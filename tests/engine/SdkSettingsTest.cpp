@@ -62,6 +62,9 @@ TEST_F(SdkSettingsTest, MalformedFilesAreRefusedWithWhatIsWrongAndChangeNothing)
         {R"({"mediation": {"interstitial": {"show": ["opened", "clicked"]}}})",
          "mediation.interstitial.show[1]: unknown value \"clicked\""},
         {R"({"remote_config": {"server_values": {"k": [1]}}})", "remote_config.server_values.k: expected a text, number or bool"},
+        {R"({"network": {"drops": {"at_seconds": 1}}})", "network.drops: expected a list"},
+        {R"({"network": {"drops": [{"at_seconds": -5, "for_seconds": 1}]}})", "network.drops[0].at_seconds: -5 is out of range"},
+        {R"({"network": {"drops": [{"at": 5}]}})", "network.drops[0].at: unknown field"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -79,7 +82,7 @@ TEST_F(SdkSettingsTest, MalformedFilesAreRefusedWithWhatIsWrongAndChangeNothing)
 TEST_F(SdkSettingsTest, FileSettingsReachTheServicesAndSurviveAnEngineReset) {
     std::string path = Write("s.json", R"({
         "_about": "notes are ignored",
-        "network": {"online": false},
+        "network": {"online": false, "drops": [{"at_seconds": 100, "for_seconds": 60}, {"at_seconds": 400.5, "for_seconds": 30}]},
         "analytics": {"dependency": {"status": "UnavailableMissing", "latency": {"frames": 4}}, "worker": "inline"},
         "remote_config": {"server_values": {"fps_timePlayToShowAd": 30, "ratio": 2.5}, "fetch": {"outcome": "success", "latency": "immediate"}},
         "mediation": {"rewarded": {"load": {"result": "no_fill", "code": 3, "description": "none"}}},
@@ -89,6 +92,9 @@ TEST_F(SdkSettingsTest, FileSettingsReachTheServicesAndSurviveAnEngineReset) {
     ASSERT_EQ(SdkSettings::LoadFile(path), "");
     Engine::Reset();
     EXPECT_FALSE(Online());
+    ASSERT_EQ(SdkSettings::Current().networkDrops.size(), 2u);
+    EXPECT_DOUBLE_EQ(SdkSettings::Current().networkDrops[1].atSeconds, 400.5);
+    EXPECT_DOUBLE_EQ(SdkSettings::Current().networkDrops[1].forSeconds, 30);
     EXPECT_EQ(AnalyticsSim().script.dependency.status, DependencyStatus::UnavailableMissing);
     EXPECT_EQ(AnalyticsSim().script.dependency.timing, Timing::AfterFrames(4));
     EXPECT_EQ(AnalyticsSim().server.values.at("fps_timePlayToShowAd"), "30");

@@ -114,6 +114,18 @@ TEST_F(StorageTest, SaveAtShutdownFlushesPrefs) {
     EXPECT_EQ(Prefs::GetInt("countWinToShow"), 4);
 }
 
+TEST_F(StorageTest, AFailedPrefsSaveNamesTheFileAndKeepsTheValues) {
+    LogCapture log;
+    // Its temporary file cannot be made while a folder holds its name.
+    fs::create_directories(Prefs::FilePath() + ".tmp");
+    Prefs::SetInt("countWinToShow", 4);
+    EXPECT_FALSE(Prefs::Save());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "[Prefs] save failed: " + Prefs::FilePath() + ": "));
+    EXPECT_EQ(Prefs::GetInt("countWinToShow"), 4);
+    fs::remove(Prefs::FilePath() + ".tmp");
+    EXPECT_TRUE(Prefs::Save()) << "still to be written";
+}
+
 TEST(PathsTest, NamesAndResourcePathsNeverLeaveTheirRoot) {
     struct Case {
         const char* path;
@@ -195,4 +207,22 @@ TEST(RandomTest, RangeBoundsAndSeedRepeatability) {
     int a = Random::Range(0, 1000000);
     Random::InitState(7);
     EXPECT_EQ(Random::Range(0, 1000000), a);
+}
+
+TEST(DateTimeTest, AFollowedClockMovesTheDatesByItsSecondsAlone) {
+    double seconds = 100;
+    const DateTime before = DateTime::UtcNow();
+    DateTime::FollowClock([&seconds] { return seconds; });
+    const DateTime start = DateTime::UtcNow(), localStart = DateTime::Now();
+    EXPECT_LE(before.ticks, start.ticks);
+    EXPECT_EQ(DateTime::UtcNow().ticks, start.ticks) << "still while the followed clock stands";
+    seconds += 3600.5;
+    EXPECT_EQ(DateTime::UtcNow().ticks - start.ticks, 36005000000LL);
+    EXPECT_EQ(DateTime::Now().ticks - localStart.ticks, 36005000000LL);
+    // A test's fixed date still wins; an empty clock gives the machine's back.
+    DateTime::SetNowOverride(DateTime::FromParts(2026, 1, 1));
+    EXPECT_EQ(DateTime::Now().ToString(), "01/01/2026 00:00:00");
+    DateTime::SetNowOverride(std::nullopt);
+    DateTime::FollowClock(nullptr);
+    EXPECT_LT(DateTime::UtcNow().ticks, start.ticks + 36005000000LL);
 }

@@ -14,7 +14,7 @@ sources=()
 for dir in engine/core engine/math engine/storage engine/sdk; do
   while IFS= read -r f; do sources+=("$f"); done < <(find "$root/$dir" -name '*.cpp' | sort)
 done
-sources+=("$root/tests/support/EngineTest.cpp" "$root/tests/engine/SdkThreadTest.cpp")
+sources+=("$root/tests/support/EngineTest.cpp" "$root/tests/support/TempDir.cpp" "$root/tests/engine/SdkThreadTest.cpp")
 
 # Compiles what changed since the last run, as many at a time as there are cores (or SHOOTER_JOBS).
 jobs="${SHOOTER_JOBS:-$(nproc)}"

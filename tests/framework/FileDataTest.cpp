@@ -115,6 +115,9 @@ TEST_F(FileDataTest, AnInterruptedSaveLeavesThePreviousFileReadable) {
     ASSERT_TRUE(back);
     EXPECT_EQ(back->user->_session, 42);
     EXPECT_EQ(back->skins.size(), 30u);
+    // The loading start clears the half-written copy away, and says so.
+    EXPECT_FALSE(fs::exists(PathOf("GameData") + ".tmp"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "GameData.gd.tmp, left by a save that was stopped"));
 
     // The next save goes through and leaves no temporary file behind.
     ASSERT_TRUE(FileData::Save<GameData>("GameData", after));
@@ -122,6 +125,19 @@ TEST_F(FileDataTest, AnInterruptedSaveLeavesThePreviousFileReadable) {
     back = FileData::Load<GameData>("GameData");
     ASSERT_TRUE(back);
     EXPECT_EQ(back->user->_session, 43);
+}
+
+TEST_F(FileDataTest, ADirectoryInPlaceOfTheSaveFileIsNamedAsSuch) {
+    fs::create_directories(PathOf("GameData"));
+    LoadStatus status{};
+    EXPECT_FALSE(FileData::Load<GameData>("GameData", &status));
+    EXPECT_EQ(status, LoadStatus::Unreadable);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, PathOf("GameData") + " is a directory"));
+    EXPECT_FALSE(log.Contains("NOT found"));
+    // Kept aside like a damaged file, it leaves the place to the next save.
+    ASSERT_TRUE(FileData::KeepAside("GameData"));
+    EXPECT_TRUE(FileData::Save<GameData>("GameData", MakeFullGame(1, 0)));
+    EXPECT_TRUE(Files::Exists(PathOf("GameData")));
 }
 
 TEST_F(FileDataTest, ASmallerGraphSavedOverALargerOneReadsBackSmaller) {

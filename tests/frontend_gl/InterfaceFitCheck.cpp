@@ -1,11 +1,12 @@
 // Every keyed label of the splash and of the game scene's screens, and the labels their code writes from keyed
-// formats, in each of the twelve tables, laid out by the window's fonts at its size: the text stays inside its
-// rect (a button's caption inside the button).
+// formats, in each of the twelve tables, laid out by the window's fonts at its size: the text fits its rect (a
+// button's caption its button) at no less than three quarters of its size.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -69,8 +70,12 @@ Vector2 BoxOf(const Text& text) {
 
 // Canvas units kept clear at each side of a button's caption: one touching the edges reads as cut off.
 constexpr float kMargin = 3;
+// The drawing shrinks a text that does not fit; below this share of its size it reads as cramped next to the
+// labels around it, and the translation is too long for the label.
+constexpr float kLeastScale = 0.75f;
 
-// The text as drawn in the label, against the box it shows in; a line for the misfits when it runs past.
+// The text as drawn in the label (shrunk step by step as the drawing does), against the box it shows in; a line
+// for the misfits when it runs past or has to shrink too far.
 void Fit(const Text& text, const std::string& shown, const std::string& what, std::vector<std::string>& misfits) {
     const Vector2 box = BoxOf(text);
     const bool bold = text.fontStyle == FontStyle::Bold || text.fontStyle == FontStyle::BoldAndItalic;
@@ -79,12 +84,20 @@ void Fit(const Text& text, const std::string& shown, const std::string& what, st
                                               text.richText);
     // Wrapped as drawn: at the label's own width.
     const float wrapWidth = static_cast<const RectTransform*>(text.transform())->rect().width;
-    const Vector2 need = frontend::Fonts::Extent(runs, wrapWidth, text.lineSpacing, true);
-    const float room = IsCaption(text) ? box.x - 2 * kMargin : box.x + 0.5f;
-    if (need.x > room || need.y > box.y + 0.5f)
+    const float room = IsCaption(text) ? box.x - 2 * kMargin : box.x + 1;
+    float scale = 1;
+    Vector2 need = frontend::Fonts::Measure(runs, wrapWidth, text.lineSpacing, true);
+    auto fits = [&] { return need.x <= room && need.y <= box.y + 1; };
+    while (!fits() && scale > 0.5f) {
+        scale = std::max(0.5f, scale * 0.92f);
+        auto smaller = runs;
+        for (auto& run : smaller) run.size = std::max(1.0f, std::floor(run.size * scale));
+        need = frontend::Fonts::Measure(smaller, wrapWidth, text.lineSpacing, true);
+    }
+    if (!fits() || scale < kLeastScale)
         misfits.push_back(what + " \"" + shown + "\" needs " + std::to_string(int(need.x)) + " x " +
                           std::to_string(int(need.y)) + " in " + std::to_string(int(box.x)) + " x " +
-                          std::to_string(int(box.y)));
+                          std::to_string(int(box.y)) + " at " + std::to_string(int(scale * 100)) + "%");
 }
 
 void CheckKeyed(Transform* root, const std::map<std::string, Table>& tables, std::vector<std::string>& misfits) {

@@ -1,5 +1,10 @@
 // The data manager: first and later starts, a damaged or partial save file, the saves at pause and quit,
 // and the static front without its scene object.
+#include <cerrno>
+#include <filesystem>
+#include <iterator>
+
+#include "engine/storage/Files.h"
 #include "framework/FileData.h"
 #include "tests/game/GameTest.h"
 
@@ -79,6 +84,45 @@ TEST_F(DataManagerTest, AFileWithoutAUserKeepsTheFreshRecordAndStillMergesItsSta
     EXPECT_TRUE(log.Contains("LoadData in "));
 }
 
+// Numbers that read well but lie outside what they can be (a flipped byte, an edited file) are brought
+// back to the nearest sound value as the record loads, one line each; sound numbers are left alone.
+TEST_F(DataManagerTest, ALoadedRecordIsRepairedIntoItsDomainFieldByField) {
+    GameData damaged;
+    UserData& u = *damaged.user;
+    u.level = -16777212;
+    u._totalPlay = -72000000000000000LL;
+    u._totalSoftCurrency = -5;
+    u._session = 7;
+    u.hpLevel = 4;
+    u._winPoint = -3;
+    u._levelPoint = std::numeric_limits<float>::quiet_NaN();
+    u.timeOnQuitSpinner = *DateTime::FromParts(9000, 1, 1);
+    auto skin = std::make_shared<SaveData>();
+    skin->id = "Ranger";
+    skin->isUnlocked = true;
+    skin->unlockPay = -3;
+    damaged.skins.push_back(skin);
+    ASSERT_TRUE(FileData::Save(DataManager::kSaveFile, damaged));
+
+    StartRun();
+    const UserData& got = *DataManager::UserData();
+    EXPECT_EQ(got.level, 0);
+    EXPECT_EQ(got.totalPlay(), 0);
+    EXPECT_EQ(got.totalSoftCurrency(), 0);
+    EXPECT_FLOAT_EQ(got._winPoint, 0.1f);
+    EXPECT_EQ(got.levelPoint(), 0);
+    EXPECT_LE(got.timeOnQuitSpinner.ticks, DateTime::Now().ticks);
+    EXPECT_EQ(got.session(), 8) << "sound values stay as saved";
+    EXPECT_EQ(got.hpLevel, 4);
+    EXPECT_EQ(DataManager::SkinsAsset()->GetById("Ranger")->unlockPay, 0);
+    EXPECT_TRUE(DataManager::SkinsAsset()->GetById("Ranger")->isUnlocked);
+    for (const char* field : {"level is -16777212", "_totalPlay is -72000000000000000", "_totalSoftCurrency is -5",
+                              "_winPoint is -3", "_levelPoint is nan", "timeOnQuitSpinner is 01/01/9000",
+                              "skins[0].unlockPay is -3"})
+        EXPECT_EQ(log.Count(field), 1) << field;
+    EXPECT_EQ(log.Count("outside its domain"), 7);
+}
+
 TEST_F(DataManagerTest, ADamagedFileIsKeptAsideAndAFreshRecordMade) {
     StartRun();
     DataManager::UserData()->SetTotalSoftCurrency(999);
@@ -126,6 +170,36 @@ TEST_F(DataManagerTest, SavesWhenPausedAndWhenQuittingUnlessSwitchedOff) {
     EXPECT_TRUE(log.Contains("Save cloud is not implement!"));
     EXPECT_TRUE(log.Contains("ConvertData in "));
     EXPECT_TRUE(log.Contains("SaveData in "));
+}
+
+TEST_F(DataManagerTest, AFailedSaveSaysSoKeepsTheOldFileAndLeaksNoDescriptor) {
+    StartRun();
+    DataManager::UserData()->SetSession(3);
+    DataManager::Save(false);
+    ASSERT_TRUE(Files::Exists(SavePath()));
+    auto openFiles = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator{});
+    };
+    const auto before = openFiles();
+    Files::SetSyncForTests([](int) {
+        errno = EIO;
+        return -1;
+    });
+    DataManager::UserData()->SetSession(9);
+    log.Clear();
+    DataManager::Save(false);
+    Files::SetSyncForTests(nullptr);
+    EXPECT_FALSE(log.Contains("SaveData in ")) << "no success is claimed";
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "SaveData failed"));
+    EXPECT_EQ(openFiles(), before) << "the failed write closed its file";
+    EXPECT_FALSE(Files::Exists(SavePath() + ".tmp"));
+    auto saved = FileData::Load<GameData>(DataManager::kSaveFile);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->user->session(), 3);
+
+    DataManager::Save(false);
+    EXPECT_TRUE(log.Contains("SaveData in "));
+    EXPECT_EQ(FileData::Load<GameData>(DataManager::kSaveFile)->user->session(), 9);
 }
 
 TEST_F(DataManagerTest, QuittingWithSaveOnQuitOffWritesNothing) {

@@ -75,8 +75,15 @@ const std::string kCards = R"({"id":"c1","interactType":"Cash","value":10},{"id"
 
 TEST_F(GameAssetsTest, ABrokenAssetNamesTheFileAndTheFieldAndKeepsWhatIsSound) {
     const Broken cases[] = {
-        {"not JSON", Skins, "skins", "{\"list\": [", "[Assets] catalogues/skins.json: not valid JSON", 0},
-        {"no list", Skins, "skins", R"({"items": []})", "[Assets] catalogues/skins.json: list: missing", 0},
+        // A catalogue left with no skin or no weapon holds the built-in one.
+        {"not JSON", Skins, "skins", "{\"list\": [", "[Assets] catalogues/skins.json: not valid JSON", 1},
+        {"no list", Skins, "skins", R"({"items": []})", "[Assets] catalogues/skins.json: list: missing", 1},
+        {"a parse error, placed", Skins, "skins", "{\n  \"list\": [,]\n}",
+         "[Assets] catalogues/skins.json: not valid JSON: parse error at line 2, column 12", 1},
+        {"an empty skin list", Skins, "skins", R"({"list": []})",
+         "[Assets] catalogues/skins.json: list: no skin; the built-in skin Soldier is used", 1},
+        {"no sound weapon", Weapons, "weapons", R"({"list":[{"weaponType":"None"}]})",
+         "[Assets] catalogues/weapons.json: list: no weapon; the built-in Pistol arms the player's character", 1},
         {"a field of the wrong type", Skins, "skins",
          R"({"list":[{"id":"a","isUnlocked":true,"unlockPrice":"cheap"},{"id":"b"}]})",
          "[Assets] catalogues/skins.json: list[0].unlockPrice: expected a whole number of 32 bits, found \"cheap\"", 2},
@@ -98,6 +105,9 @@ TEST_F(GameAssetsTest, ABrokenAssetNamesTheFileAndTheFieldAndKeepsWhatIsSound) {
          R"({"list":[{"weaponType":"Pistol","magazine":0,"messageAttack":{"totalAnimTime":1,"fireSpeed":1}},
                      {"weaponType":"Rifle","magazine":30,"messageAttack":{"totalAnimTime":1,"fireSpeed":1}}]})",
          "catalogues/weapons.json: list[0].magazine", 1},
+        {"a drop share above 1, kept with the default", Weapons, "weapons",
+         R"({"list":[{"weaponType":"Rifle","magazine":30,"dropRate":4,"messageAttack":{"totalAnimTime":1,"fireSpeed":1}}]})",
+         "catalogues/weapons.json: list[0].dropRate: 4.0 is not a share from 0 to 1; using the default 0.0", 1},
         {"a nested field", Weapons, "weapons",
          R"({"list":[{"weaponType":"Rifle","magazine":30,"messageAttack":{"totalAnimTime":1,"fireSpeed":1,"damage":1.5}}]})",
          "catalogues/weapons.json: list[0].messageAttack.damage: expected a whole number", 1},
@@ -142,6 +152,32 @@ TEST_F(GameAssetsTest, ABrokenConfigurationFieldKeepsItsDefaultAndTheRestIsRead)
     EXPECT_TRUE(log.Contains(LogLevel::Error, "[Assets] config/GameConfig.json: _damageBase: expected a whole number"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "config/GameConfig.json: _reviceType: expected one of"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "config/GameConfig.json: _coinsByAds: no such field; ignored"));
+}
+
+TEST_F(GameAssetsTest, ConfigurationNumbersOutsideTheirDomainTakeTheirDefaults) {
+    int errors = 0;
+    auto config = assets::ReadConfigAsset(GameAssets::kConfigFile,
+                                          R"({"_healthBase":-100,"_stagePerGroup":0,"_timeForKillStreak":0,
+                                              "_coinRatePerKill":-0.5,"_maxLevelUpgrade":1,"_damageBase":0,
+                                              "_speedBase":0.25,"_reviceCountMax":-1})",
+                                          &errors);
+    EXPECT_EQ(errors, 5);
+    const GameConfig& c = config->gameConfig;
+    const GameConfig shipped;
+    EXPECT_EQ(c._healthBase, shipped._healthBase);
+    EXPECT_EQ(c._stagePerGroup, shipped._stagePerGroup);
+    EXPECT_EQ(c._timeForKillStreak, shipped._timeForKillStreak);
+    EXPECT_EQ(c._coinRatePerKill, shipped._coinRatePerKill);
+    EXPECT_EQ(c._reviceCountMax, shipped._reviceCountMax);
+    // Values on the edge of their domain are kept.
+    EXPECT_EQ(c._maxLevelUpgrade, 1);
+    EXPECT_EQ(c._damageBase, 0);
+    EXPECT_EQ(c._speedBase, 0.25f);
+    for (const char* line : {"config/GameConfig.json: _healthBase: -100 is below its least value 1; using the default 100",
+                             "config/GameConfig.json: _stagePerGroup: 0 is below its least value 1; using the default 7",
+                             "config/GameConfig.json: _timeForKillStreak: 0.0 is not above 0.0; using the default 10.0",
+                             "config/GameConfig.json: _coinRatePerKill: -0.5 is below 0.0"})
+        EXPECT_TRUE(log.Contains(LogLevel::Error, line)) << line;
 }
 
 TEST_F(GameAssetsTest, AssetsThatDoNotFitTogetherAreReported) {

@@ -7,6 +7,7 @@
 #include "game/flow/LoadGameContent.h"
 #include "tests/game/GameTest.h"
 #include "ui/UILoadGame.h"
+#include "ui/UIToast.h"
 
 namespace {
 class LoadGameContentTest : public GameTest {
@@ -17,6 +18,9 @@ protected:
             GameObject::Create("GameStateManager")->AddComponent<GameStateManager>();
             GameObject::Create("GameCoreManager")->AddComponent<GameCoreManager>();
             GameObject::Create("LoadGameContent")->AddComponent<LoadGameContent>();
+            GameObject* toast = GameObject::CreateUI("UIToast");
+            toast->AddComponent<UIToast>()->message =
+                GameObject::CreateUI("Message", toast->transform())->AddComponent<Text>();
         });
         SceneManager::RegisterScene("Stage 0", [](Scene&) { GameObject::Create("Stage0"); });
         SceneManager::RegisterScene("Arena", [](Scene&) { GameObject::Create("Arena"); });
@@ -43,6 +47,8 @@ TEST_F(LoadGameContentTest, TheFirstLoadAddsTheStageSceneAndMakesItActive) {
     EXPECT_EQ(SceneManager::GetActiveScene(), SceneManager::GetSceneAt(1));
     EXPECT_GE(UILoadGame::currentProcess, 1.0f);
     EXPECT_TRUE(log.Contains("no level manager"));
+    EXPECT_EQ(UIToast::instance->message->text(), "The level could not be loaded") << "the player is told";
+    EXPECT_EQ(UIToast::toastType, ToastType::Error);
     // A second load keeps the stage: it is neither loaded again nor unloaded.
     int stageHandle = SceneManager::GetSceneAt(1)->handle();
     ASSERT_TRUE(LoadAndWait());

@@ -18,7 +18,7 @@ void FillEveryField(UserData& u) {
     u._isNew = true;
     u._isRemovedAds = true;
     u._isVip = true;
-    u._totalSoftCurrency = -12;
+    u._totalSoftCurrency = 12;  // a negative one would be repaired as the record loads
     u._totalSoftEarn = INT_MAX;
     u._totalSoftSpend = 7655;
     u._totalHardCurrency = 5;
@@ -31,7 +31,7 @@ void FillEveryField(UserData& u) {
     u._totalTimePlay = 86'400LL * 3;
     u._adInterstitial = 77;
     u._adRewarded = 19;
-    u._adBanner = INT64_MIN;
+    u._adBanner = INT64_MAX - 1;
     u._abTesting = "B";
     u.totalSpinTime = 3;
     u.remainSpinTime = -1;
@@ -78,7 +78,7 @@ void CheckEveryField(const UserData& u, int session) {
     EXPECT_TRUE(u._isNew);
     EXPECT_TRUE(u._isRemovedAds);
     EXPECT_TRUE(u._isVip);
-    EXPECT_EQ(u._totalSoftCurrency, -12);
+    EXPECT_EQ(u._totalSoftCurrency, 12);
     EXPECT_EQ(u._totalSoftEarn, INT_MAX);
     EXPECT_EQ(u._totalSoftSpend, 7655);
     EXPECT_EQ(u._totalHardCurrency, 5);
@@ -91,7 +91,7 @@ void CheckEveryField(const UserData& u, int session) {
     EXPECT_EQ(u._totalTimePlay, 86'400LL * 3);
     EXPECT_EQ(u._adInterstitial, 77);
     EXPECT_EQ(u._adRewarded, 19);
-    EXPECT_EQ(u._adBanner, INT64_MIN);
+    EXPECT_EQ(u._adBanner, INT64_MAX - 1);
     EXPECT_EQ(u._abTesting, "B");
     EXPECT_EQ(u.totalSpinTime, 3);
     EXPECT_EQ(u.remainSpinTime, -1);

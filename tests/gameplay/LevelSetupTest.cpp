@@ -161,8 +161,6 @@ TEST_P(BrokenLevelTest, LogsAndGoesBackToMain) {
 INSTANTIATE_TEST_SUITE_P(
     Failures, BrokenLevelTest,
     ::testing::Values(
-        BrokenCase{"no record", [] { DataManager::LevelConfigAsset()->levelConfigs.clear(); },
-                   "Can not find config for level 1"},
         BrokenCase{"unknown map", [] { Record(kKillEnemyLevel).mapLevelScene = "3_Level_99"; }, "cannot be loaded"},
         BrokenCase{"a scene without a map",
                    [] {
@@ -175,6 +173,30 @@ INSTANTIATE_TEST_SUITE_P(
         std::replace(n.begin(), n.end(), ' ', '_');
         return n;
     });
+
+TEST_F(LevelSetupTest, AnEmptyLevelListPlaysTheDefaultLevelAndItCanBeWon) {
+    DataManager::LevelConfigAsset()->levelConfigs.clear();
+    ASSERT_TRUE(BuildLevel(4));
+    EXPECT_TRUE(log.Contains("the level list is empty"));
+    const LevelConfig& played = level->CurrLevelConfig();
+    EXPECT_EQ(played.gameMode, GameMode::KillEnemy);
+    EXPECT_EQ(level->loadedLevelSceneName, played.mapLevelScene);
+    ASSERT_GT(played.totalMonsterCount, 0);
+    StartFight();
+    int kills = 0;
+    // Refills wake a second after the death they replace.
+    for (int step = 0; step < 200 && GameStateManager::CurrentState() == GameState::Play; ++step) {
+        for (MonsterController* m : Living())
+            if (m->isActive) {
+                Kill(m);
+                ++kills;
+            }
+        Seconds(0.5f);
+    }
+    EXPECT_EQ(kills, played.totalMonsterCount);
+    EXPECT_TRUE(Within(5, [] { return GameStateManager::CurrentState() == GameState::Complete; }))
+        << EnumName(GameStateManager::CurrentState());
+}
 
 TEST_F(LevelSetupTest, DeathsAreRoutedByTeamAndAForeignPayloadIsIgnored) {
     ASSERT_TRUE(BuildLevel(kKillEnemyLevel));

@@ -38,6 +38,19 @@ int main(int argc, char** argv) {
     if (auto skins = GameAssets::Load().skins)
         for (const auto& skin : skins->list) shipped += skin && skin->isUnlocked;
     std::printf("skins_owned=%d\nskins_at_start=%d\n", owned, shipped);
+    // The counters a run only ever raises, and what would show a reward paid twice: a skin given more
+    // watched ads than its price, or more than one skin worn.
+    std::printf("session=%d\ntotal_play=%lld\nad_rewarded=%lld\nad_inter=%lld\n", user->session(),
+                static_cast<long long>(user->_totalPlay), static_cast<long long>(user->adRewarded()),
+                static_cast<long long>(user->_adInterstitial));
+    int overpaid = 0, worn = 0;
+    if (SkinsAsset* skins = DataManager::SkinsAsset())
+        for (const auto& skin : skins->list) {
+            if (!skin) continue;
+            overpaid += skin->unlockType == UnlockType::Ads && skin->unlockPay > skin->unlockPrice;
+            worn += skin->isSelected;
+        }
+    std::printf("skins_overpaid=%d\nskins_worn=%d\n", overpaid, worn);
     if (auto current = DataManager::CurrentSkin()) std::printf("skin=%s\n", OrEmpty(current->id).c_str());
     // No shutdown: its quit notice would save the record this only reads.
     return 0;

@@ -99,7 +99,7 @@ const std::pair<const char*, const char*> kUnkeyed[] = {
     {"SplashScreen/Status", "the start-up's status, which its code says from keyed texts"},
     {"ActionScreen/(YearPrev/Label|YearSelect|YearNext/Label)", "years"},
     {"PopupFeedback/Content/Text", "what the player types"},
-    {"(UIToast|AdsToast)/Content/Message", "the notice its caller gives"},
+    {"(UIToast/Place|AdsToast)/Content/Message", "the notice its caller gives"},
     {"DebugMode/.*", "the testers' tools"},
 };
 

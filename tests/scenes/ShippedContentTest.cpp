@@ -105,6 +105,22 @@ TEST_F(ShippedContentTest, TheMapsPlayDifferently) {
     for (auto& [name, m] : maps) EXPECT_GE(m.chests.size(), 1u) << name;
 }
 
+// A list that yields no playable level, whatever the reason, leaves the built-in one on a shipped map.
+TEST_F(ShippedContentTest, ALevelListWithNothingPlayableFallsBackToTheDefaultLevel) {
+    for (const char* text : {R"({"levelConfigs":[]})", R"({"levelConfigs":[{"mapLevelScene":"Nowhere"}]})", "{"}) {
+        SCOPED_TRACE(text);
+        auto levels = assets::ReadLevelConfigAsset("levels.json", text, nullptr);
+        WeaponsAsset weapons;
+        MapBuilder::RegisterMaps(*levels, &weapons);
+        ASSERT_EQ(levels->levelConfigs.size(), 1u);
+        const LevelConfig& c = levels->levelConfigs[0];
+        EXPECT_EQ(c.gameMode, GameMode::KillEnemy);
+        EXPECT_GT(c.totalMonsterCount, 0);
+        EXPECT_TRUE(SceneManager::IsRegistered(c.mapLevelScene));
+        EXPECT_TRUE(log.Contains("built-in default level"));
+    }
+}
+
 TEST_F(ShippedContentTest, EveryLevelFitsItsMapAndTheListRisesInDifficultyThroughTheThreeMissions) {
     int errors = 0;
     GameAssets a = GameAssets::Load(&errors);

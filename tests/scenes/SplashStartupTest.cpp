@@ -80,10 +80,12 @@ TEST_F(SplashStartupTest, EveryStartReachesTheGameSceneThroughEveryStepInOrder) 
             return InGameScene();
         }, 60 * 20));
 
+        // A first start: the ads start in the game scene, once the consent is answered.
         EXPECT_THAT(StatusLines(),
                     ElementsAre("Checking ATT...", "Data manager initialize...", "Admob initialize...",
                                 "Firebase Manager initialize...", "Firebase manager geting remote config...",
-                                "Ads manager init...", "Loading game scene...", "Load game scene active..."));
+                                "Loading game scene...", "Load game scene active..."));
+        EXPECT_FALSE(sdk::MediationSim().initialized());
         EXPECT_TRUE(log.Contains(c.logged));
         ASSERT_NE(config, nullptr);
         EXPECT_EQ(config->buildVersion, c.fetched ? 42 : 999999999);
@@ -91,12 +93,30 @@ TEST_F(SplashStartupTest, EveryStartReachesTheGameSceneThroughEveryStepInOrder) 
         if (c.fetched) {
             EXPECT_FLOAT_EQ(config->timePlayToShowOpenAd(), AdsSplash::kMaxRemoteSeconds) << "cut back";
         }
-        EXPECT_TRUE(AdsManager::IsInit());
         EXPECT_EQ(AdsManager::IsConnected(), sdk::Online()) << "the services and the game agree on the network";
 
-        // The game scene goes on to its main screen.
+        // The game scene goes on to its main screen, the ads started on the way.
         EXPECT_TRUE(Engine::StepUntil([] { return GameStateManager::CurrentState() == GameState::Main; }, 60 * 30));
+        EXPECT_TRUE(AdsManager::IsInit());
+        EXPECT_TRUE(DataManager::UserData()->didShownGDPRConsent);
     }
+}
+
+TEST_F(SplashStartupTest, ALaterStartWhoseConsentIsAnsweredStartsTheAdsInTheSplash) {
+    StartRun();
+    DataManager::UserData()->didShownGDPRConsent = true;
+    DataManager::Save(false);
+    Engine::Shutdown();
+    Engine::Reset();
+    Prefs::Reload();
+    log.Clear();
+    StartWith("{}");
+    ASSERT_TRUE(Engine::StepUntil(InGameScene, 60 * 20));
+    EXPECT_THAT(StatusLines(),
+                ElementsAre("Checking ATT...", "Data manager initialize...", "Admob initialize...",
+                            "Firebase Manager initialize...", "Firebase manager geting remote config...",
+                            "Ads manager init...", "Loading game scene...", "Load game scene active..."));
+    EXPECT_TRUE(AdsManager::IsInit());
 }
 
 TEST_F(SplashStartupTest, OfflineTheStartUpAdGivesUpAndTheGameRuns) {

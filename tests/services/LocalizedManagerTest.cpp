@@ -115,19 +115,29 @@ TEST_F(LocalizationTest, DamagedTablesAndItems) {
     UseTables({{"en-UK", Table({{"On", "On"}})},
                {"fr-FR", R"({"items":[{"key":"On","value":"Activé"},{"key":"On","value":"Oui"},)"
                          R"({"key":"Off"},{"key":"Off","value":"Désactivé"}]})"},
-               {"de-DE", "{\"items\": [ {\"key\": "}});
+               {"de-DE", "{\"items\": [ {\"key\": "},
+               {"es-ES", "{\"items\": [\n {\"key\": \"On\", \"value\": \"S\xff\"}]}"}});
     MakeManager();
     Frames(1);
     LocalizedManager::SetLocalized("fr-FR");
     EXPECT_EQ(LocalizedManager::Key("On"), "Activé") << "the first of two equal keys";
     EXPECT_EQ(LocalizedManager::Key("Off"), "Désactivé") << "a bad item is skipped";
     EXPECT_TRUE(log.Contains(LogLevel::Error, "On is EXIT"));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "[LocalizationHelper] SetLocalized: "));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "[LocalizationHelper] SetLocalized: Localization/fr-FR.json: items[2]: "
+                                              "expected an object with a text \"key\" and a text \"value\""));
 
     std::vector<bool> heard;
     LocalizedManager::onSetLocalized += [&](bool ok) { heard.push_back(ok); };
     LocalizedManager::SetLocalized("de-DE");
     EXPECT_EQ(heard, (std::vector<bool>{true, false})) << "a damaged table counts as missing";
+    EXPECT_EQ(LocalizedManager::stringCode, "en-UK");
+
+    // A table that is there but broken is named with the place and the fault, never as missing.
+    log.Clear();
+    LocalizedManager::SetLocalized("es-ES");
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Localization/es-ES.json is not a valid text table: parse error at line 2"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "not valid UTF-8"));
+    EXPECT_FALSE(log.Contains("Cannot find file! es-ES.json"));
     EXPECT_EQ(LocalizedManager::stringCode, "en-UK");
 }
 

@@ -315,3 +315,36 @@ TEST_F(LuckySpinTest, AnEmptyWheelOpensAndRefusesToSpinWithoutHarm) {
     Close();
     EXPECT_EQ(Wheel().anim->status(), UIAnimStatus::IsHide);
 }
+
+TEST_F(LuckySpinTest, EachSliceShowsItsAmountAndOnlyTheSliceTheWheelStopsOnLightsUp) {
+    Open();
+    const auto& slots = Wheel().spinAsset->luckySpinRewards;
+    const auto& views = Wheel().slotViews();
+    ASSERT_EQ(views.size(), slots.size());
+    auto lit = [&] {
+        std::vector<int> on;
+        for (size_t i = 0; i < views.size(); ++i)
+            if (views[i]->glow && views[i]->glow->activeSelf()) on.push_back(slots[i].index);
+        return on;
+    };
+    for (size_t i = 0; i < views.size(); ++i)
+        EXPECT_EQ(views[i]->rewardTxt->text(), std::to_string(slots[i].rewardAmount)) << "slot " << i;
+    EXPECT_TRUE(lit().empty()) << "nothing is lit before a spin";
+
+    ASSERT_TRUE(Press(Wheel().spinButton));
+    Seconds(Wheel().timeSpin * 0.5f);
+    EXPECT_TRUE(lit().empty()) << "nothing is lit while it turns";
+    FinishSpin();
+    EXPECT_EQ(lit(), std::vector<int>{Wheel().currentReward.index});
+    EXPECT_EQ(SlotUnderPointer(), Wheel().currentReward.index) << "the lit slice is the one under the pointer";
+
+    // The next spin, by ad, puts the light out until it stops again.
+    ASSERT_TRUE(Press(popups.reward->closeButton));
+    Settle();
+    outcomes = {AdEvent::ShowSuccess};
+    ASSERT_TRUE(Press(Wheel().adsSpinButton));
+    ASSERT_TRUE(Wheel().isSpinning);
+    EXPECT_TRUE(lit().empty());
+    FinishSpin();
+    EXPECT_EQ(lit(), std::vector<int>{Wheel().currentReward.index});
+}

@@ -69,16 +69,16 @@ TEST_F(RewardPopUpTest, OnlyCoinsArePaidAndOnlyCoinsOfferTheDoubling) {
     }
 }
 
-TEST_F(RewardPopUpTest, TheDoublingPaysTwiceTheAmountOnceForAWatchedAdAndLeavesTheSlotAsItWas) {
+TEST_F(RewardPopUpTest, TheDoublingPaysTwiceOnlyForAWatchedAdAndAnyOtherEndKeepsThePlainClaim) {
     auto& slots = popups.wheel->spinAsset->luckySpinRewards;
     ASSERT_EQ(slots[0].rewardsTypes, LuckyRewardsTypes::Coins);
     ASSERT_EQ(slots[0].rewardAmount, 100);
     struct Case {
         AdEvent outcome;
-        int paid;
+        int paid;  // the doubled claim; otherwise the plain one pays 100 afterwards
     };
     for (const Case& c : {Case{AdEvent::ShowFailed, 0}, Case{AdEvent::ShowSuccess, 200}, Case{AdEvent::Cancel, 0},
-                          Case{AdEvent::ShowSuccess, 200}}) {
+                          Case{AdEvent::ShowNotAvailable, 0}, Case{AdEvent::ShowSuccess, 200}}) {
         SCOPED_TRACE(EnumName(c.outcome));
         posts.clear();
         ShowReward(slots[0]);
@@ -87,20 +87,27 @@ TEST_F(RewardPopUpTest, TheDoublingPaysTwiceTheAmountOnceForAWatchedAdAndLeavesT
         const int before = CoinManager::totalCoin();
         ASSERT_TRUE(Press(Popup().x2RewardBtn));
         EXPECT_EQ(asked.back(), "x2_lucky_coin/default");
-        // A plain claim on the way out, or a second doubling, pays nothing more.
-        Popup().HandleClaimSpinReward();
-        Popup().Ins_BtnX2Click();
         Settle();
         EXPECT_EQ(CoinManager::totalCoin() - before, c.paid);
         EXPECT_EQ(Posts(EventID::OnX2Coin), c.paid ? 1 : 0);
         if (c.paid) {
             EXPECT_EQ(std::any_cast<int>(posts.back().payload), 200);
+            EXPECT_EQ(Popup().anim->status(), UIAnimStatus::IsHide);
+            // Neither a second doubling nor a plain claim after it pays or asks for more.
+            Popup().Ins_BtnX2Click();
+            Popup().HandleClaimSpinReward();
+        } else {
+            ASSERT_TRUE(Shown(Popup().anim.get())) << "the popup stays with its plain claim";
+            ASSERT_TRUE(Press(Popup().claimRewardBtn));
+            EXPECT_EQ(CoinManager::totalCoin() - before, 100);
+            EXPECT_EQ(Posts(EventID::OnClaimReward), 1);
         }
-        EXPECT_EQ(Posts(EventID::OnClaimReward), 0);
+        Settle();
         EXPECT_EQ(Popup().anim->status(), UIAnimStatus::IsHide);
+        EXPECT_EQ(CoinManager::totalCoin() - before, c.paid ? c.paid : 100);
     }
     EXPECT_EQ(slots[0].rewardAmount, 100);
-    EXPECT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked.size(), 5u);
 }
 
 TEST_F(RewardPopUpTest, EveryShippedSlotAndGiftPaysTheCoinsItShows) {
@@ -154,15 +161,36 @@ TEST_F(RewardPopUpTest, ADoubledCoinGiftPaysTwiceItsCoins) {
     EXPECT_EQ(CoinManager::totalCoin() - before, 300);
 }
 
-TEST_F(RewardPopUpTest, ARewardHeardWhileShownIsNotShownAndLeavesNothingToClaim) {
+TEST_F(RewardPopUpTest, ARewardHeardWhileItCannotShowWaitsItsTurn) {
+    // Heard while another reward shows: the first is still claimed as it was, then the second shows.
     ShowReward(Slot(LuckyRewardsTypes::Coins, 100));
     ShowReward(Slot(LuckyRewardsTypes::Coins, 300));
     EXPECT_EQ(Popup().rewardTxtValue->text(), "100");
+    EXPECT_EQ(Popup().waiting(), 1u);
     const int before = CoinManager::totalCoin();
-    outcomes = {AdEvent::ShowSuccess};
     ASSERT_TRUE(Press(Popup().claimRewardBtn));
     Settle();
-    EXPECT_EQ(CoinManager::totalCoin(), before);
-    EXPECT_EQ(Posts(EventID::OnClaimReward), 0);
-    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(CoinManager::totalCoin() - before, 100);
+    Settle();
+    ASSERT_TRUE(Shown(Popup().anim.get()));
+    EXPECT_EQ(Popup().rewardTxtValue->text(), "300");
+    ASSERT_TRUE(Press(Popup().claimRewardBtn));
+    Settle();
+    EXPECT_EQ(CoinManager::totalCoin() - before, 400);
+    EXPECT_EQ(Posts(EventID::OnClaimReward), 2);
+
+    // Heard while another popup is moving in, with the game paused: it shows once that one is in.
+    UIAnim* other = popups.wheel->anim.get();
+    ASSERT_TRUE(other && other->navigation == NavigationType::Popup);
+    other->Hide(nullptr, true);
+    Settle();
+    Time::setTimeScale(0);
+    other->Show();
+    ASSERT_EQ(other->status(), UIAnimStatus::IsShowing);
+    EventDispatcher::Instance()->PostEvent(static_cast<int>(EventID::OnShowRewardPopup), Slot(LuckyRewardsTypes::Coins, 50));
+    EXPECT_EQ(Popup().anim->status(), UIAnimStatus::IsHide);
+    Seconds(2);
+    ASSERT_TRUE(Shown(Popup().anim.get()));
+    EXPECT_EQ(Popup().rewardTxtValue->text(), "50");
+    EXPECT_EQ(Popup().waiting(), 0u);
 }

@@ -106,7 +106,7 @@ TEST_F(UIToastTest, NoticeSlidesInOnUnscaledTimeStaysItsSecondsAndSlidesOut) {
     EXPECT_EQ(PanelPos(), Vector2(0, 300));
 }
 
-TEST_F(UIToastTest, EmptyLoadingIsATransparentBlockerForItsGameTimeSeconds) {
+TEST_F(UIToastTest, EmptyLoadingIsATransparentBlockerForItsSeconds) {
     UIToast::ShowLoading("", 1);
     EXPECT_TRUE(Blocking());
     EXPECT_EQ(toast->iconImage->sprite, "ic_loading");
@@ -164,19 +164,57 @@ TEST_F(UIToastTest, SameTextWhileShownOnlyRestartsTheTimeAndKeepsTheText) {
     EXPECT_FLOAT_EQ(Alpha(), 1);
     Frames(240);  // would have gone after 3 s from the first call
     EXPECT_EQ(UIToast::Status, UIAnimStatus::IsShow);
+    // The blocker follows the newest kind even when the text stays.
+    UIToast::ShowLoading("same", 10);
+    EXPECT_TRUE(Blocking());
+    UIToast::ShowNotice("same");
+    EXPECT_FALSE(Blocking());
 }
 
-TEST_F(UIToastTest, PausedGameKeepsTheNoticeButTheSlidesStillMove) {
+TEST_F(UIToastTest, PausedGameRunsTheWholeToastOnRealTime) {
+    // A full-screen ad holds the time scale at 0: the loading notice before it and the thanks after it
+    // still swap, and the thanks switches the blocker off at once and goes after its own 3 s.
+    UIToast::ShowNotice("Thanks for watching video...!");
+    Frames(kSlideFrames + 30);
     Time::setTimeScale(0);
+    UIToast::ShowLoading("Time to show ADs... please wait!", 3);
+    EXPECT_TRUE(Blocking());
+    Frames(20);
+    EXPECT_EQ(Shown(), "Time to show ADs... please wait!");
+    UIToast::ShowNotice("Thanks for watching video...!");
+    EXPECT_FALSE(Blocking());
+    Frames(20);
+    EXPECT_EQ(Shown(), "Thanks for watching video...!");
+    EXPECT_FLOAT_EQ(Alpha(), 1);
+    Frames(180 - 20 + 12);
+    EXPECT_EQ(UIToast::Status, UIAnimStatus::IsHide);
+    EXPECT_FALSE(PanelActive());
+
+    // Hide still ends it at once, paused or not.
     UIToast::ShowNotice("paused");
     Frames(kSlideFrames);
-    EXPECT_EQ(UIToast::Status, UIAnimStatus::IsShow);
-    Frames(600);
     EXPECT_EQ(UIToast::Status, UIAnimStatus::IsShow);
     UIToast::Hide(false);
     Frames(1 + 9);
     EXPECT_EQ(UIToast::Status, UIAnimStatus::IsHide);
     EXPECT_FALSE(PanelActive());
+}
+
+TEST_F(UIToastTest, HiddenDuringItsSlideInEndsHiddenWithItsBlockerOff) {
+    // At the call, in its delay, and mid-slide: each ends hidden for good, not shown behind an empty screen.
+    for (int framesBeforeHide : {0, 2, 6}) {
+        SCOPED_TRACE(framesBeforeHide);
+        UIToast::ShowLoading("", 1);
+        Frames(framesBeforeHide);
+        ASSERT_EQ(UIToast::Status, UIAnimStatus::IsShowing);
+        UIToast::Hide();
+        Frames(kSlideFrames + 10);
+        EXPECT_EQ(UIToast::Status, UIAnimStatus::IsHide);
+        EXPECT_FALSE(PanelActive());
+        EXPECT_FALSE(Blocking());
+        Frames(120);
+        EXPECT_EQ(UIToast::Status, UIAnimStatus::IsHide);
+    }
 }
 
 TEST_F(UIToastTest, GivenIconReplacesTheKindsIconAndSilencesItsSound) {

@@ -16,6 +16,7 @@
 #include "game/data/GameConfig.h"
 #include "services/ATTHelper.h"
 #include "services/FirebaseManager.h"
+#include "services/LocalizedManager.h"
 
 void AdsSplash::Log(const std::string& message) { ::Log::Info(std::string(TAG) + message); }
 void AdsSplash::LogWarning(const std::string& message) { ::Log::Warning(std::string(TAG) + message); }
@@ -76,12 +77,16 @@ void AdsSplash::Start() {
     StartCoroutine(StartUp());
 }
 
-void AdsSplash::SetStatus(const std::string& text) {
+void AdsSplash::SetStatus(const std::string& key, const std::string& english) {
+    ShowStatus(english, LocalizedManager::Text(key, english));
+}
+
+void AdsSplash::ShowStatus(const std::string& english, const std::string& shown) {
     Text* t = textStatus.get();
-    // A line said again every frame (the auto-close) is logged once.
-    if (t && t->text() == text) return;
-    Log(text);
-    if (t) t->SetText(text);
+    // A line said again every frame (the auto-close) is logged once, in English.
+    if (t && t->text() == shown) return;
+    Log(english);
+    if (t) t->SetText(shown);
 }
 
 void AdsSplash::Fill(float amount) {
@@ -112,15 +117,15 @@ Routine AdsSplash::StartUp() {
     Fill(0);
 
     // Each step is made before it is awaited: no temporary lives across a suspension.
-    SetStatus("Checking ATT...");
+    SetStatus("splash_CheckingATT", "Checking ATT...");
     Routine att = ATTHelper::DOCheckATT();
     co_await Await(std::move(att), "ATT");
 
-    SetStatus("Data manager initialize...");
+    SetStatus("splash_DataManager", "Data manager initialize...");
     Routine data = DataManager::DoLoad();
     co_await Await(std::move(data), "Data manager");
 
-    SetStatus("Admob initialize...");
+    SetStatus("splash_Admob", "Admob initialize...");
     Handle<AdsSplash> self(this);
     std::function<void()> hookDone = [self] {
         if (AdsSplash* s = self.get()) s->loadingAd_ = false;
@@ -128,11 +133,11 @@ Routine AdsSplash::StartUp() {
     Routine hook = AdmobHelper::DOInit(std::move(hookDone), false);
     co_await Await(std::move(hook), "Admob");
 
-    SetStatus("Firebase Manager initialize...");
+    SetStatus("splash_Firebase", "Firebase Manager initialize...");
     Routine services = FirebaseManagerInit();
     co_await Await(std::move(services), "Firebase Manager");
 
-    SetStatus("Firebase manager geting remote config...");
+    SetStatus("splash_RemoteConfig", "Firebase manager geting remote config...");
     Routine fetch = FirebaseManagerGetRemoteConfig();
     co_await Await(std::move(fetch), "Firebase remote config");
 
@@ -212,14 +217,19 @@ Routine AdsSplash::AutoClose(float length) {
         const float left = length - counted;
         autoCloseLeft_ = left;
         const bool closing = left < 10;
-        SetStatus(closing ? "Auto close and show later in " + Format::Number(left, "#0") + "s"
-                          : std::string("Thanks for choosing our game!"));
+        if (closing) {
+            const std::string seconds = Format::Number(left, "#0");
+            ShowStatus("Auto close and show later in " + seconds + "s",
+                      LocalizedManager::Format("splash_AutoClose", "Auto close and show later in {0}s", seconds));
+        } else {
+            SetStatus("splash_Thanks", "Thanks for choosing our game!");
+        }
         if (Button* b = yearConfirmButton.get()) b->gameObject()->SetActive(closing);
         co_await nullptr;
         counted += Time::deltaTime();
     }
     autoCloseLeft_ = 0;
-    SetStatus("Thanks for choosing our game!");
+    SetStatus("splash_Thanks", "Thanks for choosing our game!");
     if (tempAge == 0) FirebaseManager::LogEvent("year_confirm_auto_close");
     Routine load = DOLoadGameScene();
     co_await std::move(load);
@@ -243,7 +253,7 @@ Routine AdsSplash::DOLoadInter(std::function<void(bool)> callback) {
     co_await nullptr;
     float waited = 0;
     bool loading = true;
-    SetStatus("Interstitial initialize...");
+    SetStatus("splash_Interstitial", "Interstitial initialize...");
     Handle<AdsSplash> self(this);
     auto flag = std::make_shared<bool>(true);
     LoadInterstitialAd([self, flag](std::shared_ptr<InterstitialAd> ad) {
@@ -255,7 +265,9 @@ Routine AdsSplash::DOLoadInter(std::function<void(bool)> callback) {
         loading = *flag;
         waited += Time::unscaledDeltaTime();
         AddFill(0.01f, 0.5f);
-        SetStatus("Interstitial loading... " + Format::Number(waited, "#0") + "(s)");
+        const std::string seconds = Format::Number(waited, "#0");
+        ShowStatus("Interstitial loading... " + seconds + "(s)",
+                  LocalizedManager::Format("splash_InterstitialLoading", "Interstitial loading... {0}(s)", seconds));
         if (waited >= timeOutLoadAd) LogError("Interstitial loaded TIMEOUT in " + Format::Number(waited, "#0"));
     }
     co_await nullptr;
@@ -269,7 +281,9 @@ Routine AdsSplash::DOLoadBanner(std::function<void(bool)> callback) {
         co_await WaitForSecondsRealtime(0.01f);
         waited += Time::unscaledDeltaTime();
         AddFill(0.01f, 0.75f);
-        SetStatus("Banner loading... " + Format::Number(waited, "#0") + "(s)");
+        const std::string seconds = Format::Number(waited, "#0");
+        ShowStatus("Banner loading... " + seconds + "(s)",
+                  LocalizedManager::Format("splash_BannerLoading", "Banner loading... {0}(s)", seconds));
         if (waited >= timeOutLoadAd) LogError("Banner loaded TIMEOUT in " + Format::Number(waited, "#0"));
     }
     co_await nullptr;
@@ -322,13 +336,13 @@ Routine AdsSplash::DOLoadGameScene() {
     if (const ::UserData* user = DataManager::UserData(); user && !user->didShownGDPRConsent) {
         Log("DOLoadGameScene: the ads start once the consent is answered");
     } else {
-        SetStatus("Ads manager init...");
+        SetStatus("splash_AdsManager", "Ads manager init...");
         Routine ads = AdsManager::DOInit(false);
         co_await Await(std::move(ads), "Ads manager");
     }
     AdsManager::ShowBanner();
 
-    SetStatus("Loading game scene...");
+    SetStatus("splash_LoadingGame", "Loading game scene...");
     const bool byName = !loadSceneName.empty();
     std::shared_ptr<AsyncOperation> load = byName ? SceneManager::LoadSceneAsync(loadSceneName, loadMode)
                                                   : SceneManager::LoadSceneAsync(loadSceneIndex, loadMode);
@@ -343,7 +357,7 @@ Routine AdsSplash::DOLoadGameScene() {
         if (load->progress() >= 0.9f) break;
         AddFill(0.01f, 1.0f);
     }
-    SetStatus("Load game scene active...");
+    SetStatus("splash_GameActive", "Load game scene active...");
     Fill(1);
     load->allowSceneActivation = true;
     co_await load;

@@ -92,7 +92,9 @@ private:
     Routine StartUp();
     // Runs the step and waits for its end, or for the time-out; a step that runs out goes on by itself.
     Routine Await(Routine step, const char* what, float timeOut = kStepTimeOut);
-    void SetStatus(const std::string& text);
+    // The line in the player's language from its key; the log keeps the English.
+    void SetStatus(const std::string& key, const std::string& english);
+    void ShowStatus(const std::string& english, const std::string& shown);
     void Fill(float amount);
     void AddFill(float step, float below);
     static void OnRemoteFetched(FirebaseStatus status);

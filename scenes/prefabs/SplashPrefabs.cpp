@@ -3,11 +3,16 @@
 #include "ads/AdsSplash.h"
 #include "scenes/prefabs/Style.h"
 #include "scenes/prefabs/UIParts.h"
+#include "services/LocalizedManager.h"
 
 namespace prefabs {
 using namespace prefabs::ui;
 
 AdsSplash* CreateSplash(const std::string& privacyPolicyLink) {
+    // The first screen a new player sees: its texts are already in their language. Made before the
+    // controller, so the table is loaded when the first status line is said.
+    GameObject::Create("LocalizedManager")->AddComponent<LocalizedManager>();
+
     GameObject* canvasGo = GameObject::CreateUI("SplashCanvas");
     canvasGo->AddComponent<Canvas>();
     Transform* canvas = canvasGo->transform();
@@ -20,19 +25,21 @@ AdsSplash* CreateSplash(const std::string& privacyPolicyLink) {
     Image* bar = FillBar("Bar", splash->transform(), {0, -500}, {800, 40}, style::kGold);
     bar->SetFillAmount(0);
     Text* status = Label("Status", splash->transform(), {0, -580}, "", 36, true);
-    Button* privacy = MakeButton("Privacy", splash->transform(), {0, -820}, "Privacy policy", {420, 100});
+    Button* privacy =
+        Localize(MakeButton("Privacy", splash->transform(), {0, -820}, "Privacy policy", {420, 100}), "PrivacyPolicy");
 
     // The age gate: a box over the splash, whose status line below keeps counting down its auto-close.
     GameObject* action = Widget("ActionScreen", canvas, {0, 0}, {960, 760});
     auto* box = action->AddComponent<Image>();
     box->color = style::kPanel;
     box->sprite = style::kPanelShape;
-    Label("Question", action->transform(), {0, 260}, "What year were you born?", 56, true)->color = style::kText;
+    Localize(Label("Question", action->transform(), {0, 260}, "What year were you born?", 56, true), "YearQuestion")->color =
+        style::kText;
     Button* prev = MakeButton("YearPrev", action->transform(), {-300, 40}, "", {240, 140});
     Text* selected = Label("YearSelect", action->transform(), {0, 40}, "", 72, true);
     selected->color = style::kGold;
     Button* next = MakeButton("YearNext", action->transform(), {300, 40}, "", {240, 140});
-    Button* confirm = MakeButton("YearConfirm", action->transform(), {0, -220}, "Confirm");
+    Button* confirm = Localize(MakeButton("YearConfirm", action->transform(), {0, -220}, "Confirm"), "Confirm");
     action->SetActive(false);
 
     GameObject* go = GameObject::Create("AdsSplash");

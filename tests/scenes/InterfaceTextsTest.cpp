@@ -1,5 +1,6 @@
 // The interface's texts in the game scene as the program builds it: every fixed label carries a key of the
 // text tables, the device's locale picks the language on the first start and the saved choice after it,
+// the splash speaks the same language before the game scene exists,
 // and the settings on the pause popup switch the vibration and step through the languages.
 #include <gtest/gtest.h>
 
@@ -10,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "ads/AdsSplash.h"
 #include "engine/device/Handheld.h"
+#include "engine/storage/DateTime.h"
 #include "engine/storage/Files.h"
 #include "engine/storage/Json.h"
 #include "engine/storage/Prefs.h"
@@ -92,6 +95,9 @@ const std::pair<const char*, const char*> kUnkeyed[] = {
     {"PopupMessage/.*", "every text given by the caller"},
     {"Version", "the build's version"},
     {"SplashCover/Title", "the game's name"},
+    {"SplashScreen/Title", "the game's name"},
+    {"SplashScreen/Status", "the start-up's status, which its code says from keyed texts"},
+    {"ActionScreen/(YearPrev/Label|YearSelect|YearNext/Label)", "years"},
     {"PopupFeedback/Content/Text", "what the player types"},
     {"(UIToast/Place|AdsToast)/Content/Message", "the notice its caller gives"},
     {"DebugMode/.*", "the testers' tools"},
@@ -234,4 +240,72 @@ TEST_F(InterfaceTextsTest, ThePausePopupSwitchesTheVibrationAndStepsThroughTheLa
     ASSERT_TRUE(UI::Click(language));
     EXPECT_EQ(Shown("UIInGame/PausePopup/Language/Label"), "Español");
     EXPECT_EQ(Shown("UIInGame/PausePopup/Title"), "EN PAUSA");
+}
+
+namespace {
+struct SplashCase {
+    const char* locale;
+    const char* code;
+    const char* question;
+    const char* confirm;
+    const char* closing;  // part of the status line in the auto-close's last seconds
+};
+}  // namespace
+
+// A new player's first screen: the splash and its age gate are in the locale's language before the game
+// scene exists, every fixed label carries a key, and the log keeps its English lines.
+TEST_F(InterfaceTextsTest, TheSplashAndItsAgeGateSpeakTheLanguageOfANewPlayer) {
+    const SplashCase cases[] = {
+        {"de_DE.UTF-8", "de-DE", "Dein Geburtsjahr?", "Bestätigen", "Schließt automatisch in "},
+        {"ja_JP.UTF-8", "ja-JP", "何年生まれですか？", "決定", "秒後に自動で閉じます"},
+        {"C", "en-UK", "What year were you born?", "Confirm", "Auto close and show later in "},
+    };
+    const std::set<std::string> keys = EnglishKeys();
+    for (const SplashCase& c : cases) {
+        SCOPED_TRACE(c.code);
+        Engine::Reset();
+        Prefs::Reload();
+        Prefs::DeleteKey(LocalizedManager::kPrefKey);
+        Prefs::DeleteKey("isShowBanner");
+        Prefs::Save();
+        scenes::RegisterAll();
+        LocaleEnv env;
+        env.Set("LANG", c.locale);
+        log.Clear();
+        ASSERT_TRUE(SceneManager::LoadScene(scenes::FirstScene()));
+        GameObject* gate = nullptr;
+        ASSERT_TRUE(Engine::StepUntil(
+            [&gate] {
+                gate = GameObject::Find("ActionScreen");
+                return gate && gate->activeInHierarchy();
+            },
+            60 * 30));
+        // A year taken: the confirm button shows for the last seconds of the auto-close.
+        AdsSplash* splash = AdsSplash::instance();
+        ASSERT_NE(splash, nullptr);
+        splash->ChooseYear(DateTime::Now().Year() - 20);
+        ASSERT_TRUE(Engine::StepUntil([splash] { return splash->yearConfirmButton->gameObject()->activeSelf(); }, 60 * 30));
+        EXPECT_EQ(LocalizedManager::stringCode, c.code);
+
+        Transform* canvas = GameObject::Find("SplashCanvas")->transform();
+        std::vector<Text*> texts;
+        CollectTexts(canvas, texts);
+        std::map<std::string, std::string> shown;
+        for (Text* t : texts) {
+            const std::string path = PathOf(t->transform(), canvas);
+            shown[path] = t->text();
+            const UILocalizedText* l = t->GetComponent<UILocalizedText>();
+            if (l && !l->Key().empty()) {
+                EXPECT_TRUE(keys.count(l->Key())) << path << " carries " << l->Key() << ", which no table holds";
+                continue;
+            }
+            EXPECT_NE(WhyUnkeyed(path), nullptr) << path << " (\"" << t->text() << "\") carries no key";
+        }
+        EXPECT_EQ(shown["ActionScreen/Question"], c.question);
+        EXPECT_EQ(shown["ActionScreen/YearConfirm/Label"], c.confirm);
+        EXPECT_NE(shown["SplashScreen/Status"].find(c.closing), std::string::npos) << shown["SplashScreen/Status"];
+        EXPECT_TRUE(log.Contains("Thanks for choosing our game!")) << "the log stays in English";
+        EXPECT_TRUE(log.Contains("Auto close and show later in"));
+        EXPECT_FALSE(log.Contains(LogLevel::Error, "[LocalizationHelper]"));
+    }
 }

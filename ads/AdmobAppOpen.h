@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "ads/AdTypes.h"
+#include "game/data/AdTypes.h"
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Routine.h"
 #include "engine/sdk/MobileAds.h"

@@ -2,7 +2,7 @@
 // A screen area that gives up the banner's band at its edge, so no button lies under the banner. Areas
 // register themselves with the ad manager and ask it for their share when enabled; the manager tells each
 // the band's fraction of the interface root's height and the banner's edge (any other edge frees it).
-#include "ads/AdTypes.h"
+#include "game/data/AdTypes.h"
 // The manager drives areas and placeholders together.
 #include "ads/AdsBannerObj.h"
 #include "engine/core/Core.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "ads/AdTypes.h"
+#include "game/data/AdTypes.h"
 #include "ads/AdsManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"

@@ -1,4 +1,5 @@
 #include "ads/AdsManager.h"
+#include "game/data/AdsCalls.h"
 
 #include <cmath>
 #include <exception>
@@ -628,3 +629,15 @@ void AdsManager::LogWarning(const std::string& message) {
 }
 void AdsManager::LogError(const std::string& message) { ::Log::Error(message); }
 void AdsManager::LogException(const std::exception& e) { ::Log::Exception(e, "[AdsManager]"); }
+
+// The coin purse and the debug switch reach the ad manager through these.
+namespace {
+[[maybe_unused]] const bool kAdsCallsSet = [] {
+    AdsCalls& calls = AdsCalls::Get();
+    calls.showVideoReward = [](const std::string& placement, const std::string& item, AdResultCallback callback) {
+        AdsManager::ShowVideoReward(placement, item, std::move(callback));
+    };
+    calls.setIsDebug = [](bool on) { AdsManager::SetIsDebug(on); };
+    return true;
+}();
+}  // namespace

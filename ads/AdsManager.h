@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/AdTypes.h"
+#include "game/data/AdTypes.h"
 #include "engine/core/Event.h"
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Routine.h"

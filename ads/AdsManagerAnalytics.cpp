@@ -10,7 +10,7 @@
 #include "framework/MainThreadDispatcher.h"
 #include "game/data/DataManager.h"
 #include "services/LocalizedManager.h"
-#include "ui/UIToast.h"
+#include "services/ToastCalls.h"
 
 using ads_detail::S;
 
@@ -205,19 +205,19 @@ void AdsManager::ShowNotice(AdEvent status) {
             auto text = [](const char* key, const char* english) { return LocalizedManager::Text(key, english); };
             switch (status) {
                 case AdEvent::Show:
-                    UIToast::ShowLoading(text("AdShowing", "Time to show ADs... please wait!"), 3.0f);
+                    ToastCalls::ShowLoading(text("AdShowing", "Time to show ADs... please wait!"), 3.0f);
                     break;
                 case AdEvent::ShowSuccess:
-                    UIToast::ShowNotice(text("AdThanks", "Thanks for watching video...!"));
+                    ToastCalls::ShowNotice(text("AdThanks", "Thanks for watching video...!"));
                     break;
                 case AdEvent::ShowNoInternet:
-                    UIToast::ShowNotice(text("AdNoInternet", "Please check your internet connection...!"));
+                    ToastCalls::ShowNotice(text("AdNoInternet", "Please check your internet connection...!"));
                     break;
                 case AdEvent::ShowNotAvailable:
-                    UIToast::ShowNotice(text("AdNotReady", "Video not ready, please try again...!"));
+                    ToastCalls::ShowNotice(text("AdNotReady", "Video not ready, please try again...!"));
                     break;
                 case AdEvent::Exception:
-                    UIToast::ShowNotice(text("AdFailed", "Something wrong, please try again...!"));
+                    ToastCalls::ShowNotice(text("AdFailed", "Something wrong, please try again...!"));
                     break;
                 default: break;
             }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/AdTypes.h"
+#include "game/data/AdTypes.h"
 
 // One network's unit ids for one platform.
 struct AdUnitIdBase {

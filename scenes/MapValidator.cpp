@@ -8,7 +8,7 @@
 #include "game/data/AssetFields.h"
 #include "game/data/Catalogues.h"
 #include "game/data/GameAssets.h"
-#include "gameplay/level/LevelConfig.h"
+#include "game/data/LevelConfig.h"
 #include "gameplay/level/MapController.h"
 
 namespace {

@@ -2,13 +2,13 @@
 
 #include <exception>
 
-#include "ads/AdsManager.h"
+#include "game/data/AdsCalls.h"
 #include "engine/storage/DateTime.h"
 #include "engine/storage/Prefs.h"
 #include "game/data/Catalogues.h"
 #include "game/data/DataManager.h"
 #include "game/data/UserData.h"
-#include "ui/UIToast.h"
+#include "services/ToastCalls.h"
 
 namespace {
 const bool kResetHooked = [] {
@@ -73,7 +73,7 @@ void DebugMode::Apply(bool on) {
     }
     for (const Handle<GameObject>& go : debugGroup)
         if (GameObject* g = go.get()) g->SetActive(on);
-    AdsManager::SetIsDebug(on);
+    AdsCalls::SetIsDebug(on);
     Prefs::SetInt(GetName(), on ? 1 : 0);
     Prefs::Save();
 }
@@ -81,7 +81,7 @@ void DebugMode::Apply(bool on) {
 void DebugMode::CountTap() {
     ++showDebugModeCount;
     if (showDebugModeCount <= tapsToShowDebugMode) return;
-    UIToast::ShowLoading("Debug mode is show!", 3);
+    ToastCalls::ShowLoading("Debug mode is show!", 3);
     SetIsOn(true);
     UpdateWinLose();
 }
@@ -150,7 +150,7 @@ void DebugMode::UpdateWinLose() {
 
 void DebugMode::SwitchAutoPlay() {
     IsAuto = !IsAuto;
-    UIToast::ShowNotice(std::string("Auto play is turned ") + (IsAuto ? "ON" : "OFF") + "!");
+    ToastCalls::ShowNotice(std::string("Auto play is turned ") + (IsAuto ? "ON" : "OFF") + "!");
 }
 
 void DebugMode::UnlockSkins() {
@@ -158,7 +158,7 @@ void DebugMode::UnlockSkins() {
         for (const auto& skin : skins->list)
             if (skin) skin->isUnlocked = true;
     DataManager::Save(false);
-    UIToast::ShowNotice("All Skins have been unlocked!");
+    ToastCalls::ShowNotice("All Skins have been unlocked!");
 }
 
 // ---------------------------------------------------------------- listener

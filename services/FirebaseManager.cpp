@@ -1,4 +1,5 @@
 #include "services/FirebaseManager.h"
+#include "game/data/AnalyticsCalls.h"
 
 #include <fmt/format.h>
 
@@ -447,3 +448,13 @@ void FirebaseManager::LogStatus() {
               "\nAnalytic Status: " + Name(AnalyticStatus()) + "\nRemote Status: " + Name(RemoteStatus()) +
               "\nMessage Status: " + Name(MessageStatus()) + "\n" + (config ? ToJsonText(*config) : "null"));
 }
+
+// The player record reports its user properties through this.
+namespace {
+[[maybe_unused]] const bool kAnalyticsCallsSet = [] {
+    AnalyticsCalls::Get().setUser = [](const std::string& title, const std::optional<std::string>& value) {
+        FirebaseManager::SetUser(title, value);
+    };
+    return true;
+}();
+}  // namespace

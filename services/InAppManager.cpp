@@ -8,7 +8,7 @@
 #include "game/data/DataManager.h"
 #include "game/data/UserData.h"
 #include "services/LocalizedManager.h"
-#include "ui/UIToast.h"
+#include "services/ToastCalls.h"
 
 namespace {
 constexpr std::array<const char*, 2> kPrefixes{"qor_", "mavo_"};
@@ -65,21 +65,21 @@ void InAppManager::OnPurchaseSuccess(Transform* tf) {
     if (const int coins = CoinsOf(id); coins > 0) {
         Transform* from = tf->childCount() > 0 ? tf->GetChild(0) : tf;
         CoinManager::Add(coins, from, nullptr);
-        UIToast::ShowNotice(LocalizedManager::Text("PurchaseThanks", kThanks));
+        ToastCalls::ShowNotice(LocalizedManager::Text("PurchaseThanks", kThanks));
     } else if (IsCoinMultiplier(id)) {
         if (UserData* user = Record()) user->scaleCoin = kScaleCoin;
-        UIToast::ShowNotice(LocalizedManager::Text("PurchaseThanks", kThanks));
+        ToastCalls::ShowNotice(LocalizedManager::Text("PurchaseThanks", kThanks));
     } else if (IsRemoveAds(id)) {
         if (UserData* user = Record()) user->SetIsRemovedAds(true);
-        UIToast::ShowNotice(LocalizedManager::Text("PurchaseThanks", kThanks));
+        ToastCalls::ShowNotice(LocalizedManager::Text("PurchaseThanks", kThanks));
     } else {
         Log::Error("[InAppManager] unknown product " + id + "; nothing granted");
-        UIToast::ShowError(id + kNotImplemented);
+        ToastCalls::ShowError(id + kNotImplemented);
     }
     DataManager::Save(true);
 }
 
-void InAppManager::OnPurchaseFail() { UIToast::ShowError(LocalizedManager::Text("PurchaseFailed", kFailed)); }
+void InAppManager::OnPurchaseFail() { ToastCalls::ShowError(LocalizedManager::Text("PurchaseFailed", kFailed)); }
 
 void InAppManager::OnPurchaseComplete(Transform* button, const sdk::Product& product) {
     if (!Alive(button)) return;
@@ -124,7 +124,7 @@ void InAppManager::Restore(std::function<void(bool)> done) {
             int restored = 0;
             for (const sdk::Product& p : owned) restored += RestoreProduct(p.id);
             Log::Info("[InAppManager] restored " + std::to_string(restored) + " purchases");
-            if (restored > 0) UIToast::ShowNotice(LocalizedManager::Text("PurchaseThanks", kThanks));
+            if (restored > 0) ToastCalls::ShowNotice(LocalizedManager::Text("PurchaseThanks", kThanks));
             DataManager::Save(true);
         }
         if (done) done(succeeded);

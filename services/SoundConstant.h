@@ -2,7 +2,7 @@
 // The shot sound of each weapon kind, for the player and for everyone else.
 #include <string>
 
-#include "gameplay/fighters/WeaponData.h"
+#include "game/data/WeaponData.h"
 
 class SoundConstant {
 public:

@@ -6,7 +6,7 @@
 #include "game/data/DataManager.h"
 #include "game/data/GameConfig.h"
 #include "game/data/UserData.h"
-#include "game/flow/GameCoreManager.h"
+#include "ui/FlowCalls.h"
 #include "services/LocalizedManager.h"
 #include "ui/StageProcessItem.h"
 
@@ -72,6 +72,6 @@ void StageProcessManager::SetLevelAndReload(int level) {
 }
 
 Routine StageProcessManager::ReloadLevel() {
-    co_await GameCoreManager::UnloadAll();
-    co_await GameCoreManager::LoadAll();
+    co_await FlowCalls::UnloadAll();
+    co_await FlowCalls::LoadAll();
 }

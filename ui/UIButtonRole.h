@@ -5,7 +5,7 @@
 
 #include "engine/core/Core.h"
 #include "engine/ui/UI.h"
-#include "gameplay/fighters/CharacterMessages.h"
+#include "game/data/CharacterMessages.h"
 
 class UIButtonRole : public MonoBehaviour {
 public:

@@ -3,7 +3,7 @@
 #include "ads/AdsManager.h"
 #include "framework/EventDispatcher.h"
 #include "game/data/DataManager.h"
-#include "gameplay/world/InteractWeaponItemDatum.h"
+#include "game/data/InteractWeaponItemDatum.h"
 
 void UIButtonRoleHuman::Init(eTeam t, const std::string& roleName, const std::string& iconSpr, Action btnHandle) {
     UIButtonRole::Init(t, roleName, iconSpr, std::move(btnHandle));

@@ -1,7 +1,7 @@
 #pragma once
 // One weapon of the weapon choice: a press asks for a rewarded ad and, once it has been watched, arms the
 // player with that weapon for the coming fight.
-#include "gameplay/fighters/WeaponData.h"
+#include "game/data/WeaponData.h"
 #include "ui/UIButtonRole.h"
 
 class UIButtonRoleHuman : public UIButtonRole {

@@ -3,7 +3,7 @@
 #include "framework/ObjectPool.h"
 #include "game/data/Catalogues.h"
 #include "game/data/DataManager.h"
-#include "gameplay/hud/UIInfo.h"
+#include "ui/FlowCalls.h"
 #include "ui/UIButtonRoleHuman.h"
 
 void UIRoleSelectScreen::Awake() {
@@ -80,7 +80,7 @@ void UIRoleSelectScreen::Hide(bool startPlay) {
     a->Hide(
         [startPlay, info] {
             if (!startPlay) return;
-            if (UIInfo* i = info.get()) i->Show(false);
+            if (UIInfo* i = info.get()) FlowCalls::ShowInfo(*i, false);
         },
         false);
 }

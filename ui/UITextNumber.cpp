@@ -1,4 +1,5 @@
 #include "ui/UITextNumber.h"
+#include "game/data/CoinManager.h"
 
 #include "engine/tween/Tweens.h"
 #include "services/SoundManager.h"
@@ -43,3 +44,14 @@ void UITextNumber::DOAnimation(int startValue, int endValue, float timeAnimation
         [tick = soundCount](int) { SoundManager::Play(tick); },
         [done = soundCompleted] { SoundManager::Play(done); });
 }
+
+// The coin purse counts its label through this.
+namespace {
+[[maybe_unused]] const bool kCoinCounterSet = [] {
+    CoinCounterCalls::Get().countTo = [](UITextNumber& label, int startValue, int endValue, float time,
+                                         const std::string& format) {
+        label.DOAnimation(startValue, endValue, time, 0, format);
+    };
+    return true;
+}();
+}  // namespace

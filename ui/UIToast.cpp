@@ -1,4 +1,5 @@
 #include "ui/UIToast.h"
+#include "services/ToastCalls.h"
 
 #include <array>
 
@@ -210,3 +211,14 @@ Routine UIToast::AutoHide() {
         if (p) p->gameObject()->SetActive(false);
     });
 }
+
+// The services and the ad adapters show their notices through these.
+namespace {
+[[maybe_unused]] const bool kToastCallsSet = [] {
+    ToastCalls& calls = ToastCalls::Get();
+    calls.showNotice = [](const std::string& mes) { UIToast::ShowNotice(mes); };
+    calls.showError = [](const std::string& mes) { UIToast::ShowError(mes); };
+    calls.showLoading = [](const std::string& mes, float timeAutoHide) { UIToast::ShowLoading(mes, timeAutoHide); };
+    return true;
+}();
+}  // namespace

@@ -19,7 +19,7 @@
 #include "framework/EnumNames.h"
 #include "game/data/Catalogues.h"
 #include "game/data/GameConfig.h"
-#include "gameplay/level/LevelConfig.h"
+#include "game/data/LevelConfig.h"
 
 namespace assets {
 

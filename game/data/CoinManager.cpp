@@ -1,6 +1,6 @@
 #include "game/data/CoinManager.h"
 
-#include "ads/AdsManager.h"
+#include "game/data/AdsCalls.h"
 #include "game/data/DataManager.h"
 
 namespace {
@@ -20,7 +20,7 @@ void CoinManager::OnDestroy() {
 
 void CoinManager::OnDataLoaded(GameData* data) {
     if (UITextNumber* n = number.get(); n && data && data->user)
-        n->DOAnimation(0, data->user->totalSoftCurrency(), 0, 0, kCounterFormat);
+        CoinCounterCalls::CountTo(*n, 0, data->user->totalSoftCurrency(), 0, kCounterFormat);
 }
 
 UITextNumber* CoinManager::Number() { return instance_ ? instance_->number.get() : nullptr; }
@@ -52,12 +52,12 @@ void CoinManager::Add(int numb, Transform* fromTrans, Transform* toTrans) {
         if (Alive(fromTrans) && fly) fly->Emit(fromTrans, Alive(toTrans) ? toTrans : purse->defaultTarget.get(), {}, false);
         time = fly ? fly->StartLifetime() * 0.5f : kCountTimeWithoutParticles;
     }
-    counter->DOAnimation(startValue, totalCoin(), time, 0, kCounterFormat);
+    CoinCounterCalls::CountTo(*counter, startValue, totalCoin(), time, kCounterFormat);
 }
 
 void CoinManager::GetByAds(Transform* from, const std::string& placement, std::function<void(AdEvent)> onStatus) {
     Handle<Transform> source(from);
-    AdsManager::ShowVideoReward(placement, "Coin", [source, onStatus](AdEvent outcome, AdType) {
+    AdsCalls::ShowVideoReward(placement, "Coin", [source, onStatus](AdEvent outcome, AdType) {
         if (outcome == AdEvent::ShowSuccess) {
             Add(CoinByAds(), source.get(), nullptr);
             // Saved at once, so a reward the player watched an ad for survives the application dying.

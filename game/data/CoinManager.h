@@ -5,11 +5,26 @@
 #include <functional>
 #include <string>
 
-#include "ads/AdTypes.h"
+#include "game/data/AdTypes.h"
 #include "engine/core/Core.h"
 #include "framework/ParticleLockAt.h"
 #include "game/data/GameData.h"
-#include "ui/UITextNumber.h"
+
+// The coin label is an interface widget, above this library; it fills in how a label counts when it is
+// linked.
+class UITextNumber;
+struct CoinCounterCalls {
+    std::function<void(UITextNumber& label, int startValue, int endValue, float time, const std::string& format)>
+        countTo;
+
+    static CoinCounterCalls& Get() {
+        static CoinCounterCalls calls;
+        return calls;
+    }
+    static void CountTo(UITextNumber& label, int startValue, int endValue, float time, const std::string& format) {
+        if (Get().countTo) Get().countTo(label, startValue, endValue, time, format);
+    }
+};
 
 class CoinManager : public MonoBehaviour {
 public:

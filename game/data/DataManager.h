@@ -12,7 +12,7 @@
 #include "game/data/Catalogues.h"
 #include "game/data/GameConfig.h"
 #include "game/data/GameData.h"
-#include "gameplay/level/LevelConfig.h"
+#include "game/data/LevelConfig.h"
 
 class DataManager : public MonoBehaviour {
 public:

@@ -7,7 +7,7 @@
 
 #include "game/data/Catalogues.h"
 #include "game/data/GameConfig.h"
-#include "gameplay/level/LevelConfig.h"
+#include "game/data/LevelConfig.h"
 
 class DataManager;
 

@@ -12,7 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/storage/Format.h"
-#include "services/FirebaseManager.h"
+#include "game/data/AnalyticsCalls.h"
 
 namespace {
 int ClampToInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
@@ -66,7 +66,7 @@ UserDataBase::UserDataBase() {
 
 void UserDataBase::SetUserProperty(const std::string& title, const std::string& value) {
     try {
-        FirebaseManager::SetUser(Lower(title), value);
+        AnalyticsCalls::SetUser(Lower(title), value);
     } catch (const std::exception& e) {
         Log::Exception(e, "UserDataBase.SetUserProperty");
     }

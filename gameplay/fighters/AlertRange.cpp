@@ -5,7 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "framework/EventDispatcher.h"
 #include "framework/GameStateManager.h"
-#include "gameplay/fighters/CharacterMessages.h"
+#include "game/data/CharacterMessages.h"
 
 int AlertRange::Count() const {
     return static_cast<int>(std::count_if(monstersInRange.begin(), monstersInRange.end(),

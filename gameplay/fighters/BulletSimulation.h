@@ -9,7 +9,7 @@
 #include "engine/animation/TrailRenderer.h"
 #include "engine/core/Core.h"
 #include "engine/physics/Physics.h"
-#include "gameplay/fighters/WeaponData.h"
+#include "game/data/WeaponData.h"
 
 // One trail under a bullet, shown for one weapon kind.
 class BulletTrail : public MonoBehaviour {

@@ -9,7 +9,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/physics/Rigidbody.h"
 #include "gameplay/fighters/AnimationConstant.h"
-#include "gameplay/fighters/CharacterMessages.h"
+#include "game/data/CharacterMessages.h"
 #include "gameplay/fighters/Unit.h"
 
 class Character : public Unit {

@@ -11,7 +11,7 @@
 #include "framework/GameState.h"
 #include "game/data/Catalogues.h"
 #include "gameplay/fighters/Character.h"
-#include "gameplay/fighters/WeaponData.h"
+#include "game/data/WeaponData.h"
 
 class HumanBotAttackField;
 class RagdollController;

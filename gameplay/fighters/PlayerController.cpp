@@ -21,7 +21,7 @@
 #include "gameplay/fsm/MotionFiniteState.h"
 #include "gameplay/fsm/VictoryFiniteState.h"
 #include "gameplay/hud/TouchPanelEventScript.h"
-#include "gameplay/world/InteractWeaponItemDatum.h"
+#include "game/data/InteractWeaponItemDatum.h"
 #include "services/SoundManager.h"
 
 namespace {

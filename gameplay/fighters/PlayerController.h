@@ -12,7 +12,7 @@
 #include "framework/GameState.h"
 #include "game/data/Catalogues.h"
 #include "gameplay/fighters/Character.h"
-#include "gameplay/fighters/WeaponData.h"
+#include "game/data/WeaponData.h"
 
 class AttackField;
 class AttackLoopFiniteState;

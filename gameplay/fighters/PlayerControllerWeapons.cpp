@@ -17,7 +17,7 @@
 #include "gameplay/world/InteractChest.h"
 #include "gameplay/world/InteractGold.h"
 #include "gameplay/world/InteractLetterEventDatum.h"
-#include "gameplay/world/InteractWeaponItemDatum.h"
+#include "game/data/InteractWeaponItemDatum.h"
 #include "gameplay/world/MessageBuff.h"
 #include "services/GameStatisticsManager.h"
 #include "services/SoundManager.h"

@@ -3,7 +3,7 @@
 #include "engine/animation/ParticleSystem.h"
 #include "engine/core/Core.h"
 #include "gameplay/fighters/BulletSimulation.h"
-#include "gameplay/fighters/WeaponData.h"
+#include "game/data/WeaponData.h"
 
 class Character;
 

@@ -3,7 +3,7 @@
 // seconds with one trigger at a fraction triggerAt of it, then a completion, again and again.
 #include <functional>
 
-#include "gameplay/fighters/WeaponData.h"
+#include "game/data/WeaponData.h"
 
 class AttackCycle {
 public:

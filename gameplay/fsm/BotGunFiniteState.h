@@ -1,7 +1,7 @@
 #pragma once
 // A bot's burst at one target: for attackTiming + 0.5 s the bot faces the target and runs the weapon's
 // attack cycle, whose trigger the bot binds to a shot. Entry data: the weapon's MessageAttack.
-#include "gameplay/fighters/WeaponData.h"
+#include "game/data/WeaponData.h"
 #include "gameplay/fsm/AttackCycle.h"
 #include "gameplay/fsm/TimerFiniteState.h"
 

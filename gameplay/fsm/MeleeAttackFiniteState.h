@@ -3,7 +3,7 @@
 // progress reaches attackTiming. Lasts attackTiming + 0.5 s.
 #include <functional>
 
-#include "gameplay/fighters/WeaponData.h"
+#include "game/data/WeaponData.h"
 #include "gameplay/fsm/TimerFiniteState.h"
 
 class MeleeAttackFiniteState : public TimerFiniteState {

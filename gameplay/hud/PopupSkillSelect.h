@@ -11,7 +11,7 @@
 #include "engine/core/Core.h"
 #include "engine/ui/UI.h"
 #include "framework/UIAnim.h"
-#include "gameplay/hud/InteractData.h"
+#include "game/data/InteractData.h"
 #include "gameplay/hud/UICardSkill.h"
 
 class PopupSkillSelect : public MonoBehaviour {

@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "ads/AdTypes.h"
+#include "game/data/AdTypes.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Core.h"
 #include "engine/ui/UI.h"
-#include "gameplay/hud/InteractData.h"
+#include "game/data/InteractData.h"
 
 class PopupSkillSelect;
 

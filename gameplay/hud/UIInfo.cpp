@@ -8,8 +8,8 @@
 #include "framework/EventDispatcher.h"
 #include "framework/GameStateManager.h"
 #include "game/data/DataManager.h"
-#include "game/flow/GameCoreManager.h"
-#include "gameplay/fighters/CharacterMessages.h"
+#include "ui/FlowCalls.h"
+#include "game/data/CharacterMessages.h"
 #include "gameplay/level/IngameManager.h"
 #include "services/FirebaseManager.h"
 #include "services/LocalizedManager.h"
@@ -241,8 +241,16 @@ Routine UIInfo::MissionIntro() {
     while (fade && fade->IsActive()) co_await WaitForNextFrame{};
     if (CanvasGroup* b = banner.get()) b->gameObject()->SetActive(false);
     co_await WaitForEndOfFrame{};
-    GameCoreManager::PlayNormal();
+    FlowCalls::PlayNormal();
     const UserData* user = DataManager::UserData();
     const Text* text = missionTutTxt.get();
     FirebaseManager::LogLevelStart(user ? user->level : 0, text ? text->text() : "");
 }
+
+// The role screen hands over to the mission panel through this.
+namespace {
+[[maybe_unused]] const bool kShowInfoSet = [] {
+    FlowCalls::Get().showInfo = [](UIInfo& info, bool isReborn) { info.Show(isReborn); };
+    return true;
+}();
+}  // namespace

@@ -13,7 +13,7 @@
 #include "engine/ui/UI.h"
 #include "framework/GameState.h"
 #include "framework/UIAnim.h"
-#include "gameplay/level/LevelConfig.h"
+#include "game/data/LevelConfig.h"
 
 // One letter of a letter mission's word.
 struct LetterDatum {

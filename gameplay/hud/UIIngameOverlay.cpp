@@ -6,7 +6,7 @@
 #include "framework/EventDispatcher.h"
 #include "framework/GameStateManager.h"
 #include "game/data/DataManager.h"
-#include "gameplay/world/InteractWeaponItemDatum.h"
+#include "game/data/InteractWeaponItemDatum.h"
 
 namespace {
 void SetActive(const Handle<GameObject>& go, bool active) {

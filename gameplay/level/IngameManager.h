@@ -10,7 +10,7 @@
 #include "engine/animation/SkeletonAnimation.h"
 #include "engine/core/Core.h"
 #include "framework/GameState.h"
-#include "gameplay/level/LevelConfig.h"
+#include "game/data/LevelConfig.h"
 
 class HumanManager;
 class ItemDropManager;

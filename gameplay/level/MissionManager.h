@@ -12,7 +12,7 @@
 
 #include "engine/core/Core.h"
 #include "framework/GameState.h"
-#include "gameplay/world/ItemInBox.h"
+#include "game/data/ItemInBox.h"
 
 class InteractTextBlockController;
 class OpenAbleBoxController;

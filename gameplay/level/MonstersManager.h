@@ -7,8 +7,8 @@
 
 #include "engine/core/Core.h"
 #include "framework/GameState.h"
-#include "gameplay/fighters/CharacterMessages.h"
-#include "gameplay/level/LevelConfig.h"
+#include "game/data/CharacterMessages.h"
+#include "game/data/LevelConfig.h"
 
 class IngameManager;
 class MonsterController;

@@ -9,7 +9,7 @@
 #include "engine/core/Core.h"
 #include "framework/EventID.h"
 #include "framework/GameState.h"
-#include "gameplay/level/LevelConfig.h"
+#include "game/data/LevelConfig.h"
 
 struct BuffData {
     bool active = false;

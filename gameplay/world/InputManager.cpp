@@ -2,7 +2,7 @@
 
 #include "framework/ColorExtend.h"
 #include "framework/GameStateManager.h"
-#include "game/flow/GameUIManager.h"
+#include "ui/FlowCalls.h"
 
 Handle<InputManager> InputManager::instance;
 Event<> InputManager::OnTapHandle;
@@ -69,7 +69,7 @@ void InputManager::OnGameStateChanged(GameState current, GameState, const std::a
             break;
         default: break;
     }
-    if (GameUIManager::IsHideObjectInGame()) {
+    if (FlowCalls::IsHideObjectInGame()) {
         if (Image* img = dragAnchorImg.get()) ColorExtend::SetAlpha(img, 0.0f);
         if (Image* img = dragPointImg.get()) ColorExtend::SetAlpha(img, 0.0f);
     }
@@ -91,7 +91,7 @@ void InputManager::OnFingerHeld(const Finger& finger) {
     Transform* pointTf = dragPointTf.get();
     Transform* anchorTf = dragAnchorTf.get();
     if (!pointTf || !anchorTf) return;
-    const bool hidden = GameUIManager::IsHideObjectInGame();
+    const bool hidden = FlowCalls::IsHideObjectInGame();
     Vector3 start = ScreenDepth.Convert(finger.startScreenPosition);
     Vector3 current = ScreenDepth.Convert(finger.screenPosition);
     Vector3 delta = current - start;

@@ -6,7 +6,7 @@
 #include "framework/EventDispatcher.h"
 #include "framework/ObjectPool.h"
 #include "game/data/DataManager.h"
-#include "gameplay/world/InteractWeaponItemDatum.h"
+#include "game/data/InteractWeaponItemDatum.h"
 #include "services/SoundManager.h"
 
 bool InteractWeaponDrop::InitType(WeaponType type) {

@@ -3,7 +3,7 @@
 // it. The player's weapon change returns it to the pool.
 #include <vector>
 
-#include "gameplay/fighters/WeaponData.h"
+#include "game/data/WeaponData.h"
 #include "gameplay/world/InteractItemDrop.h"
 
 class InteractWeaponDrop : public InteractItemDrop {

@@ -10,7 +10,7 @@
 #include "engine/core/Core.h"
 #include "gameplay/world/InteractBuffItem.h"
 #include "gameplay/world/InteractWeaponDrop.h"
-#include "gameplay/world/ItemInBox.h"
+#include "game/data/ItemInBox.h"
 
 class ItemDropManager : public MonoBehaviour {
 public:

@@ -2,7 +2,7 @@
 // What a claimed card tells the bus: the kind of grant, its amount or buff, and the card it came from.
 #include "engine/core/Core.h"
 #include "framework/EventID.h"
-#include "gameplay/hud/InteractData.h"
+#include "game/data/InteractData.h"
 
 struct MessageInteractItem {
     InteractType interactType = InteractType::Cash;

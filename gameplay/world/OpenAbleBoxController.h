@@ -6,7 +6,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Core.h"
 #include "engine/math/Math.h"
-#include "gameplay/world/ItemInBox.h"
+#include "game/data/ItemInBox.h"
 
 // A box's content, and the payload of the three box events.
 struct OpenBoxDatum {

@@ -8,7 +8,7 @@
 #include "engine/math/Math.h"
 #include "engine/render/Figure.h"
 #include "engine/render/Mesh.h"
-#include "gameplay/fighters/CharacterMessages.h"
+#include "game/data/CharacterMessages.h"
 #include "gameplay/fighters/MonsterController.h"
 
 class GameObject;

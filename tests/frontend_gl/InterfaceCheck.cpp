@@ -25,7 +25,7 @@
 #include "engine/frontend/UiReport.h"
 #include "engine/render/Render.h"
 #include "engine/ui/EventSystem.h"
-#include "game/flow/GameUIManager.h"
+#include "flow/GameUIManager.h"
 #include "gameplay/hud/PopupSkillSelect.h"
 #include "gameplay/hud/UIInGame.h"
 #include "services/LocalizedManager.h"

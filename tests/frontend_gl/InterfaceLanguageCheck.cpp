@@ -12,7 +12,7 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UI.h"
 #include "framework/GameStateManager.h"
-#include "game/flow/GameUIManager.h"
+#include "flow/GameUIManager.h"
 #include "gameplay/hud/UIInGame.h"
 #include "scenes/Scenes.h"
 #include "services/LocalizedManager.h"

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "game/data/Catalogues.h"
-#include "gameplay/level/LevelConfig.h"
+#include "game/data/LevelConfig.h"
 #include "tests/support/EngineTest.h"
 
 namespace {

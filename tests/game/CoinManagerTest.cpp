@@ -8,6 +8,7 @@
 #include "engine/sdk/Sdk.h"
 #include "framework/FileData.h"
 #include "game/data/CoinManager.h"
+#include "ui/UITextNumber.h"
 #include "tests/game/GameTest.h"
 
 namespace {

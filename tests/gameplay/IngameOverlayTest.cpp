@@ -3,7 +3,7 @@
 #include "ads/AdsManager.h"
 #include "gameplay/hud/UIIngameOverlay.h"
 #include "gameplay/hud/UIIngame_CanvasOverlay.h"
-#include "gameplay/world/InteractWeaponItemDatum.h"
+#include "game/data/InteractWeaponItemDatum.h"
 #include "scenes/prefabs/HudPrefabs.h"
 #include "tests/gameplay/HudFixture.h"
 

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "engine/render/Camera.h"
-#include "game/flow/GameUIManager.h"
+#include "flow/GameUIManager.h"
 #include "tests/gameplay/InputFixture.h"
 
 using ::testing::ElementsAre;

@@ -3,7 +3,7 @@
 #include <map>
 #include <set>
 
-#include "gameplay/world/InteractWeaponItemDatum.h"
+#include "game/data/InteractWeaponItemDatum.h"
 #include "gameplay/world/ItemDropManager.h"
 #include "gameplay/world/OpenAbleBoxController.h"
 #include "scenes/prefabs/ItemPrefabs.h"

@@ -1,6 +1,6 @@
 // Kill levels: the monsters the level asks for placed, each death counted once, and the win requested once,
 // never over a loss; the mission manager itself only clears the previous mission.
-#include "gameplay/level/LevelConfig.h"
+#include "game/data/LevelConfig.h"
 #include "gameplay/level/MonstersManager.h"
 #include "tests/gameplay/MonsterFixture.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "gameplay/fighters/CharacterMessages.h"
+#include "game/data/CharacterMessages.h"
 #include "gameplay/hud/UIInfo.h"
 #include "scenes/prefabs/HudPrefabs.h"
 #include "tests/gameplay/HudFixture.h"

@@ -5,7 +5,7 @@
 
 #include "gameplay/fighters/PlayerController.h"
 #include "gameplay/fighters/WeaponController.h"
-#include "gameplay/world/InteractWeaponItemDatum.h"
+#include "game/data/InteractWeaponItemDatum.h"
 #include "tests/gameplay/PlayerFixture.h"
 
 namespace {

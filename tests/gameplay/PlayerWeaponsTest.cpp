@@ -9,7 +9,7 @@
 #include "gameplay/hud/PopupSkillSelect.h"
 #include "gameplay/world/InteractChest.h"
 #include "gameplay/world/InteractGold.h"
-#include "gameplay/world/InteractWeaponItemDatum.h"
+#include "game/data/InteractWeaponItemDatum.h"
 #include "gameplay/world/MessageBuff.h"
 #include "services/GameStatisticsManager.h"
 #include "tests/gameplay/PlayerFixture.h"

@@ -8,7 +8,7 @@
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UI.h"
 #include "framework/GameStateManager.h"
-#include "game/flow/GameUIManager.h"
+#include "flow/GameUIManager.h"
 #include "scenes/Scenes.h"
 #include "tests/game/GameTest.h"
 

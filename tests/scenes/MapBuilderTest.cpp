@@ -10,7 +10,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/storage/Files.h"
 #include "game/data/Catalogues.h"
-#include "gameplay/level/LevelConfig.h"
+#include "game/data/LevelConfig.h"
 #include "gameplay/level/MapController.h"
 #include "scenes/MapBuilder.h"
 #include "scenes/MapValidator.h"

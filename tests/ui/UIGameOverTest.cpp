@@ -11,7 +11,7 @@
 #include "framework/FileData.h"
 #include "game/data/CoinManager.h"
 #include "game/data/GameData.h"
-#include "game/flow/GameCoreManager.h"
+#include "flow/GameCoreManager.h"
 #include "scenes/prefabs/ResultPrefabs.h"
 #include "scenes/prefabs/ReviewPrefabs.h"
 #include "services/PopupReview.h"

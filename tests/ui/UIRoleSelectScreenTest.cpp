@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/data/Catalogues.h"
-#include "gameplay/world/InteractWeaponItemDatum.h"
+#include "game/data/InteractWeaponItemDatum.h"
 #include "tests/ui/MainScreenFixture.h"
 #include "ui/UIButtonRoleHuman.h"
 

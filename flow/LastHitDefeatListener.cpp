@@ -1,4 +1,4 @@
-#include "game/flow/LastHitDefeatListener.h"
+#include "flow/LastHitDefeatListener.h"
 
 #include "framework/EventDispatcher.h"
 

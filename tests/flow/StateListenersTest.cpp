@@ -5,8 +5,8 @@
 
 #include "framework/EventDispatcher.h"
 #include "framework/GameStateManager.h"
-#include "game/flow/GameStateListeners.h"
-#include "game/flow/LastHitDefeatListener.h"
+#include "flow/GameStateListeners.h"
+#include "flow/LastHitDefeatListener.h"
 #include "tests/support/EngineTest.h"
 
 namespace {

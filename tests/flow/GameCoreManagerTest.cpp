@@ -6,7 +6,7 @@
 
 #include "engine/input/Input.h"
 #include "framework/EventDispatcher.h"
-#include "game/flow/GameCoreManager.h"
+#include "flow/GameCoreManager.h"
 #include "tests/gameplay/PlayerFixture.h"
 
 using StateDelegate = GameStateManager::StateDelegate;

@@ -1,9 +1,9 @@
-#include "game/flow/LoadGameContent.h"
+#include "flow/LoadGameContent.h"
 
 #include <fmt/format.h>
 
 #include "framework/GameStateManager.h"
-#include "game/flow/GameCoreManager.h"
+#include "flow/GameCoreManager.h"
 #include "gameplay/level/IngameManager.h"
 #include "services/LocalizedManager.h"
 #include "ui/UILoadGame.h"

@@ -1,4 +1,5 @@
-#include "game/flow/GameCoreManager.h"
+#include "flow/GameCoreManager.h"
+#include "ui/FlowCalls.h"
 
 #include <fmt/format.h>
 
@@ -159,3 +160,14 @@ void GameCoreManager::GameOver(const std::any&) { Log::Info("Game Core goto Game
 void GameCoreManager::CompleteGame(const std::any&) { Log::Info("Game Core goto CompleteGame"); }
 
 void GameCoreManager::GoToVoting(const std::any& data) { GameManagerBase::GoToVoting(data); }
+
+// The screens and the fight start and reload the level through these.
+namespace {
+[[maybe_unused]] const bool kFlowCoreCallsSet = [] {
+    FlowCalls& calls = FlowCalls::Get();
+    calls.playNormal = [] { GameCoreManager::PlayNormal(); };
+    calls.unloadAll = [] { return GameCoreManager::UnloadAll(); };
+    calls.loadAll = [] { return GameCoreManager::LoadAll(); };
+    return true;
+}();
+}  // namespace

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "framework/GameStateManager.h"
-#include "game/flow/GameCoreManager.h"
-#include "game/flow/LoadGameContent.h"
+#include "flow/GameCoreManager.h"
+#include "flow/LoadGameContent.h"
 #include "tests/game/GameTest.h"
 #include "ui/UILoadGame.h"
 #include "ui/UIToast.h"

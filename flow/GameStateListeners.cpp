@@ -1,4 +1,4 @@
-#include "game/flow/GameStateListeners.h"
+#include "flow/GameStateListeners.h"
 
 void GameStateListeners::Awake() {
     GameStateManager::OnGameStateChanged.Add(this, &GameStateListeners::OnGameStateChanged);

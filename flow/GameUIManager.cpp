@@ -1,4 +1,5 @@
-#include "game/flow/GameUIManager.h"
+#include "flow/GameUIManager.h"
+#include "ui/FlowCalls.h"
 
 #include <fmt/format.h>
 
@@ -11,8 +12,8 @@
 #include "framework/EventDispatcher.h"
 #include "framework/MainThreadDispatcher.h"
 #include "game/data/DataManager.h"
-#include "game/flow/GameCoreManager.h"
-#include "game/flow/LoadGameContent.h"
+#include "flow/GameCoreManager.h"
+#include "flow/LoadGameContent.h"
 #include "gameplay/hud/UIInGame.h"
 #include "gameplay/hud/UIInfo.h"
 #include "services/DebugMode.h"
@@ -343,3 +344,11 @@ void GameUIManager::GoToShop(const std::any& data) {
 
 void GameUIManager::LoadMain(const std::any& data) { GameManagerBase::LoadMain(data); }
 void GameUIManager::GoToInitWave(const std::any& data) { GameManagerBase::GoToInitWave(data); }
+
+// The fight asks through this whether its objects are hidden.
+namespace {
+[[maybe_unused]] const bool kFlowUICallsSet = [] {
+    FlowCalls::Get().isHideObjectInGame = [] { return GameUIManager::IsHideObjectInGame(); };
+    return true;
+}();
+}  // namespace

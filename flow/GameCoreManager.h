@@ -7,7 +7,7 @@
 
 #include "engine/core/Core.h"
 #include "framework/GameManagerBase.h"
-#include "gameplay/level/LevelConfig.h"
+#include "game/data/LevelConfig.h"
 
 class GameCoreManager : public GameManagerBase<GameCoreManager> {
 public:

@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "game/data/AdTypes.h"
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Routine.h"
 #include "engine/sdk/MobileAds.h"
+#include "game/data/AdTypes.h"
 
 class AdmobAppOpen : public MonoBehaviour {
 public:

@@ -7,12 +7,12 @@
 #include <string>
 #include <utility>
 
-#include "game/data/AdTypes.h"
 #include "ads/AdsManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Routine.h"
+#include "game/data/AdTypes.h"
 
 // What a network says about a failure; the base only passes it on.
 struct AdNetworkError {

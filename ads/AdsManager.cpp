@@ -1,5 +1,4 @@
 #include "ads/AdsManager.h"
-#include "game/data/AdsCalls.h"
 
 #include <cmath>
 #include <exception>
@@ -24,6 +23,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/tween/Tweens.h"
 #include "framework/UIAnim.h"
+#include "game/data/AdsCalls.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameConfig.h"
 #include "game/data/UserData.h"

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "game/data/AdTypes.h"
 #include "engine/core/Event.h"
 #include "engine/core/MonoBehaviour.h"
 #include "engine/core/Routine.h"
+#include "game/data/AdTypes.h"
 #include "services/FirebaseManager.h"
 
 class AdsBannerArea;

@@ -1,5 +1,4 @@
 #include "flow/GameCoreManager.h"
-#include "ui/FlowCalls.h"
 
 #include <fmt/format.h>
 
@@ -9,6 +8,7 @@
 #include "gameplay/fighters/PlayerController.h"
 #include "gameplay/hud/TouchPanelEventScript.h"
 #include "services/MusicManager.h"
+#include "ui/FlowCalls.h"
 
 namespace {
 // The revive flag of a Ready or Play payload: absent means no revive. Anything but a flag is a caller's

@@ -1,5 +1,4 @@
 #include "flow/GameUIManager.h"
-#include "ui/FlowCalls.h"
 
 #include <fmt/format.h>
 
@@ -9,11 +8,11 @@
 #include "ads/AdsManager.h"
 #include "engine/tween/Tween.h"
 #include "engine/tween/Tweens.h"
+#include "flow/GameCoreManager.h"
+#include "flow/LoadGameContent.h"
 #include "framework/EventDispatcher.h"
 #include "framework/MainThreadDispatcher.h"
 #include "game/data/DataManager.h"
-#include "flow/GameCoreManager.h"
-#include "flow/LoadGameContent.h"
 #include "gameplay/hud/UIInGame.h"
 #include "gameplay/hud/UIInfo.h"
 #include "services/DebugMode.h"
@@ -22,6 +21,7 @@
 #include "services/MusicManager.h"
 #include "services/SoundManager.h"
 #include "services/UIGDPRConsent.h"
+#include "ui/FlowCalls.h"
 #include "ui/UIGameOver.h"
 #include "ui/UILoadGame.h"
 #include "ui/UIMainScreen.h"

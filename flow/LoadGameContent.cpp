@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "framework/GameStateManager.h"
 #include "flow/GameCoreManager.h"
+#include "framework/GameStateManager.h"
 #include "gameplay/level/IngameManager.h"
 #include "services/LocalizedManager.h"
 #include "ui/UILoadGame.h"

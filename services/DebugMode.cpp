@@ -2,9 +2,9 @@
 
 #include <exception>
 
-#include "game/data/AdsCalls.h"
 #include "engine/storage/DateTime.h"
 #include "engine/storage/Prefs.h"
+#include "game/data/AdsCalls.h"
 #include "game/data/Catalogues.h"
 #include "game/data/DataManager.h"
 #include "game/data/UserData.h"

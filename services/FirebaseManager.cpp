@@ -1,5 +1,4 @@
 #include "services/FirebaseManager.h"
-#include "game/data/AnalyticsCalls.h"
 
 #include <fmt/format.h>
 
@@ -10,6 +9,7 @@
 #include <exception>
 
 #include "engine/device/Network.h"
+#include "game/data/AnalyticsCalls.h"
 #include "game/data/DataManager.h"
 #include "game/data/GameConfig.h"
 

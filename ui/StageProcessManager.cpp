@@ -6,8 +6,8 @@
 #include "game/data/DataManager.h"
 #include "game/data/GameConfig.h"
 #include "game/data/UserData.h"
-#include "ui/FlowCalls.h"
 #include "services/LocalizedManager.h"
+#include "ui/FlowCalls.h"
 #include "ui/StageProcessItem.h"
 
 void StageProcessManager::Awake() {

@@ -1,7 +1,7 @@
 #include "ui/UITextNumber.h"
-#include "game/data/CoinManager.h"
 
 #include "engine/tween/Tweens.h"
+#include "game/data/CoinManager.h"
 #include "services/SoundManager.h"
 #include "ui/UITweens.h"
 

@@ -1,10 +1,10 @@
 #include "ui/UIToast.h"
-#include "services/ToastCalls.h"
 
 #include <array>
 
 #include "engine/tween/Tweens.h"
 #include "services/SoundManager.h"
+#include "services/ToastCalls.h"
 
 namespace {
 constexpr float kFade = 0.15f;

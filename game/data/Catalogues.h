@@ -13,10 +13,10 @@
 #include "engine/core/Log.h"
 #include "engine/math/Color.h"
 #include "framework/ResetHook.h"
-#include "game/data/SaveData.h"
-#include "game/data/WeaponData.h"
 #include "game/data/InteractData.h"
 #include "game/data/ItemInBox.h"
+#include "game/data/SaveData.h"
+#include "game/data/WeaponData.h"
 
 // A catalogue of progress items. The item list holds shared items: the run-time catalogues share them
 // with the designed ones, so a change made through either is seen by both.

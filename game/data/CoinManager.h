@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "game/data/AdTypes.h"
 #include "engine/core/Core.h"
 #include "framework/ParticleLockAt.h"
+#include "game/data/AdTypes.h"
 #include "game/data/GameData.h"
 
 // The coin label is an interface widget, above this library; it fills in how a label counts when it is

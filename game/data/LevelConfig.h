@@ -6,8 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/storage/EnumNames.h"
 #include "framework/EventID.h"
-#include "game/data/WeaponData.h"
 #include "game/data/ItemInBox.h"
+#include "game/data/WeaponData.h"
 
 // The mission kind of a level.
 enum class GameMode { CollectLetter = 0, KillEnemy = 1, MysteryBox = 2 };

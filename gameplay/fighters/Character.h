@@ -8,8 +8,8 @@
 
 #include "engine/animation/Animator.h"
 #include "engine/physics/Rigidbody.h"
-#include "gameplay/fighters/AnimationConstant.h"
 #include "game/data/CharacterMessages.h"
+#include "gameplay/fighters/AnimationConstant.h"
 #include "gameplay/fighters/Unit.h"
 
 class Character : public Unit {

@@ -12,6 +12,7 @@
 #include "framework/GameStateManager.h"
 #include "framework/ObjectPool.h"
 #include "game/data/DataManager.h"
+#include "game/data/InteractWeaponItemDatum.h"
 #include "gameplay/fighters/AttackField.h"
 #include "gameplay/fighters/RagdollController.h"
 #include "gameplay/fighters/WeaponController.h"
@@ -21,7 +22,6 @@
 #include "gameplay/fsm/MotionFiniteState.h"
 #include "gameplay/fsm/VictoryFiniteState.h"
 #include "gameplay/hud/TouchPanelEventScript.h"
-#include "game/data/InteractWeaponItemDatum.h"
 #include "services/SoundManager.h"
 
 namespace {

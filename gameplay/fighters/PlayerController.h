@@ -11,8 +11,8 @@
 #include "engine/physics/Collider.h"
 #include "framework/GameState.h"
 #include "game/data/Catalogues.h"
-#include "gameplay/fighters/Character.h"
 #include "game/data/WeaponData.h"
+#include "gameplay/fighters/Character.h"
 
 class AttackField;
 class AttackLoopFiniteState;

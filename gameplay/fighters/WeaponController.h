@@ -2,8 +2,8 @@
 // A gun model inside a skin model: fires pooled bullets from its muzzle towards a point.
 #include "engine/animation/ParticleSystem.h"
 #include "engine/core/Core.h"
-#include "gameplay/fighters/BulletSimulation.h"
 #include "game/data/WeaponData.h"
+#include "gameplay/fighters/BulletSimulation.h"
 
 class Character;
 

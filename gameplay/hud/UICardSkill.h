@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "game/data/AdTypes.h"
 #include "engine/animation/Animator.h"
 #include "engine/core/Core.h"
 #include "engine/ui/UI.h"
+#include "game/data/AdTypes.h"
 #include "game/data/InteractData.h"
 
 class PopupSkillSelect;

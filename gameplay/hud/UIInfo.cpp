@@ -7,13 +7,13 @@
 #include "engine/tween/Tweens.h"
 #include "framework/EventDispatcher.h"
 #include "framework/GameStateManager.h"
-#include "game/data/DataManager.h"
-#include "ui/FlowCalls.h"
 #include "game/data/CharacterMessages.h"
+#include "game/data/DataManager.h"
 #include "gameplay/level/IngameManager.h"
 #include "services/FirebaseManager.h"
 #include "services/LocalizedManager.h"
 #include "services/TextCase.h"
+#include "ui/FlowCalls.h"
 
 namespace {
 void SetActive(const Handle<GameObject>& go, bool active) {

@@ -10,9 +10,9 @@
 #include "framework/ObjectPool.h"
 #include "game/data/Catalogues.h"
 #include "game/data/DataManager.h"
+#include "game/data/InteractWeaponItemDatum.h"
 #include "game/data/LevelConfig.h"
 #include "gameplay/world/InteractTextBlockController.h"
-#include "game/data/InteractWeaponItemDatum.h"
 #include "gameplay/world/OpenAbleBoxController.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/core/Core.h"
+#include "game/data/ItemInBox.h"
 #include "gameplay/world/InteractBuffItem.h"
 #include "gameplay/world/InteractWeaponDrop.h"
-#include "game/data/ItemInBox.h"
 
 class ItemDropManager : public MonoBehaviour {
 public:

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/input/Input.h"
-#include "framework/EventDispatcher.h"
 #include "flow/GameCoreManager.h"
+#include "framework/EventDispatcher.h"
 #include "tests/gameplay/PlayerFixture.h"
 
 using StateDelegate = GameStateManager::StateDelegate;

@@ -2,9 +2,9 @@
 // stage that cannot load, and a second load asked for while one runs.
 #include <gtest/gtest.h>
 
-#include "framework/GameStateManager.h"
 #include "flow/GameCoreManager.h"
 #include "flow/LoadGameContent.h"
+#include "framework/GameStateManager.h"
 #include "tests/game/GameTest.h"
 #include "ui/UILoadGame.h"
 #include "ui/UIToast.h"

@@ -3,10 +3,10 @@
 #include <map>
 #include <string>
 
-#include "framework/EventDispatcher.h"
-#include "framework/GameStateManager.h"
 #include "flow/GameStateListeners.h"
 #include "flow/LastHitDefeatListener.h"
+#include "framework/EventDispatcher.h"
+#include "framework/GameStateManager.h"
 #include "tests/support/EngineTest.h"
 
 namespace {

@@ -26,6 +26,7 @@
 #include "engine/render/Render.h"
 #include "engine/ui/EventSystem.h"
 #include "flow/GameUIManager.h"
+#include "framework/EventDispatcher.h"
 #include "gameplay/hud/PopupSkillSelect.h"
 #include "gameplay/hud/UIInGame.h"
 #include "services/LocalizedManager.h"
@@ -44,7 +45,6 @@
 #include "ui/UIPopupSkin.h"
 #include "ui/UIRoleSelectScreen.h"
 #include "ui/UIToast.h"
-#include "framework/EventDispatcher.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "engine/sdk/Sdk.h"
 #include "framework/FileData.h"
 #include "game/data/CoinManager.h"
-#include "ui/UITextNumber.h"
 #include "tests/game/GameTest.h"
+#include "ui/UITextNumber.h"
 
 namespace {
 

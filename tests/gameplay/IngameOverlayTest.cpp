@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "ads/AdsManager.h"
+#include "game/data/InteractWeaponItemDatum.h"
 #include "gameplay/hud/UIIngameOverlay.h"
 #include "gameplay/hud/UIIngame_CanvasOverlay.h"
-#include "game/data/InteractWeaponItemDatum.h"
 #include "scenes/prefabs/HudPrefabs.h"
 #include "tests/gameplay/HudFixture.h"
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <set>
 
+#include "game/data/InteractWeaponItemDatum.h"
 #include "gameplay/fighters/PlayerController.h"
 #include "gameplay/fighters/WeaponController.h"
-#include "game/data/InteractWeaponItemDatum.h"
 #include "tests/gameplay/PlayerFixture.h"
 
 namespace {

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "game/data/InteractWeaponItemDatum.h"
 #include "gameplay/fighters/AttackField.h"
 #include "gameplay/fighters/MonsterController.h"
 #include "gameplay/fighters/PlayerController.h"
 #include "gameplay/hud/PopupSkillSelect.h"
 #include "gameplay/world/InteractChest.h"
 #include "gameplay/world/InteractGold.h"
-#include "game/data/InteractWeaponItemDatum.h"
 #include "gameplay/world/MessageBuff.h"
 #include "services/GameStatisticsManager.h"
 #include "tests/gameplay/PlayerFixture.h"

@@ -7,8 +7,8 @@
 #include "engine/audio/AudioOutput.h"
 #include "engine/storage/Prefs.h"
 #include "engine/ui/UI.h"
-#include "framework/GameStateManager.h"
 #include "flow/GameUIManager.h"
+#include "framework/GameStateManager.h"
 #include "scenes/Scenes.h"
 #include "tests/game/GameTest.h"
 

@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "engine/input/Input.h"
+#include "flow/GameCoreManager.h"
 #include "framework/FileData.h"
 #include "game/data/CoinManager.h"
 #include "game/data/GameData.h"
-#include "flow/GameCoreManager.h"
 #include "scenes/prefabs/ResultPrefabs.h"
 #include "scenes/prefabs/ReviewPrefabs.h"
-#include "services/PopupReview.h"
 #include "scenes/prefabs/UIParts.h"
 #include "services/GameStatisticsManager.h"
+#include "services/PopupReview.h"
 #include "tests/ads/AdsWorld.h"
 #include "ui/UIGameOver.h"
 

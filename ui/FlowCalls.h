@@ -1,6 +1,7 @@
 #pragma once
-// The calls the screens and the fight make into the game's flow, which sits above them. The flow library
-// fills these in when it is linked; unset, they do nothing.
+// The calls the screens and the fight make into the game's flow, which sits above them, and the role
+// screen's hand-over to the fight's mission panel. The flow and the fight libraries fill these in when they
+// are linked; unset, they do nothing.
 #include <functional>
 
 #include "engine/core/Routine.h"
@@ -25,8 +26,8 @@ struct FlowCalls {
     }
     static Routine UnloadAll() { return Get().unloadAll ? Get().unloadAll() : Nothing(); }
     static Routine LoadAll() { return Get().loadAll ? Get().loadAll() : Nothing(); }
-    static bool IsHideObjectInGame() { return Get().isHideObjectInGame && Get().isHideObjectInGame(); }
     static Routine Nothing() { co_return; }
+    static bool IsHideObjectInGame() { return Get().isHideObjectInGame && Get().isHideObjectInGame(); }
     static void ShowInfo(UIInfo& info, bool isReborn) {
         if (Get().showInfo) Get().showInfo(info, isReborn);
     }

@@ -17,6 +17,7 @@ void StageProcessManager::Awake() {
 
 void StageProcessManager::OnEnable() {
     GameStateManager::OnGameStateChanged.Add(this, &StageProcessManager::OnGameStateChanged);
+    LocalizedManager::onSetLocalized.Add(this, &StageProcessManager::OnLanguageChange);
     // Enabled by the announcement of Main itself (the main screen shows on it), this widget is not among
     // the announcement's listeners: it fills itself.
     if (GameStateManager::instance && GameStateManager::CurrentState() == GameState::Main) FillData();
@@ -24,6 +25,11 @@ void StageProcessManager::OnEnable() {
 
 void StageProcessManager::OnDisable() {
     GameStateManager::OnGameStateChanged.Remove(this, &StageProcessManager::OnGameStateChanged);
+    LocalizedManager::onSetLocalized.Remove(this, &StageProcessManager::OnLanguageChange);
+}
+
+void StageProcessManager::OnLanguageChange(bool) {
+    if (DataManager::UserData() && DataManager::GameConfig()) FillData();
 }
 
 void StageProcessManager::OnGameStateChanged(GameState current, GameState, const std::any&) {

@@ -36,6 +36,8 @@ protected:
 
 private:
     void OnGameStateChanged(GameState current, GameState last, const std::any& data);
+    // The stage's name, written from a format, follows a change of language.
+    void OnLanguageChange(bool loaded);
     void SetLevelAndReload(int level);
     Routine ReloadLevel();
 };

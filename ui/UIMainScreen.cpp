@@ -28,9 +28,15 @@ void UIMainScreen::Awake() {
             });
 }
 
-void UIMainScreen::OnEnable() { UserDataBase::OnSoftCurrencyChanged.Add(this, &UIMainScreen::OnCoinChange); }
+void UIMainScreen::OnEnable() {
+    UserDataBase::OnSoftCurrencyChanged.Add(this, &UIMainScreen::OnCoinChange);
+    LocalizedManager::onSetLocalized.Add(this, &UIMainScreen::OnLanguageChange);
+}
 
-void UIMainScreen::OnDisable() { UserDataBase::OnSoftCurrencyChanged.Remove(this, &UIMainScreen::OnCoinChange); }
+void UIMainScreen::OnDisable() {
+    UserDataBase::OnSoftCurrencyChanged.Remove(this, &UIMainScreen::OnCoinChange);
+    LocalizedManager::onSetLocalized.Remove(this, &UIMainScreen::OnLanguageChange);
+}
 
 UIAnimStatus UIMainScreen::Status() const {
     UIAnim* a = anim.get();
@@ -48,6 +54,8 @@ void UIMainScreen::Fetch() {
 }
 
 void UIMainScreen::OnCoinChange(int, int) { Fetch(); }
+
+void UIMainScreen::OnLanguageChange(bool) { Fetch(); }
 
 void UIMainScreen::Show(Action onStart, Action onCompleted) {
     Button* play = playBtn.get();

@@ -49,4 +49,6 @@ private:
     void OnLuckyWheel();
     void Fetch();
     void OnCoinChange(int changedValue, int newValue);
+    // The texts written from formats follow a change of language while the screen is up.
+    void OnLanguageChange(bool loaded);
 };

@@ -2,9 +2,11 @@
 
 #include "engine/ui/EventSystem.h"
 #include "game/data/CoinManager.h"
+#include "services/LocalizedManager.h"
 #include "tests/ui/MainScreenFixture.h"
 #include "ui/LuckySpin.h"
 #include "ui/PopupInCome.h"
+#include "ui/StageProcessManager.h"
 
 namespace {
 using MainTest = MainScreenTest;
@@ -25,6 +27,22 @@ TEST_F(MainTest, TheLevelLabelCountsFromOneAndFollowsEachShow) {
         main->Hide();
         Settle();
     }
+}
+
+TEST_F(MainTest, TheTextsItWritesFromFormatsFollowAChangeOfLanguageWhileItIsUp) {
+    GameObject::Create("LocalizedManager")->AddComponent<LocalizedManager>();
+    LocalizedManager::SetLocalized("en-UK");
+    ShowMain();
+    ASSERT_EQ(main->levelTxt->text(), "LEVEL 1");
+    LocalizedManager::SetLocalized("ru-RU");
+    EXPECT_EQ(main->levelTxt->text(), "УРОВЕНЬ 1");
+    for (auto& h : main->upgradeButtons) EXPECT_EQ(h->currLevelTxt->text(), "УР.0");
+    EXPECT_EQ(main->GetComponentInChildren<StageProcessManager>()->stageName->text(), "ЭТАП 1-1");
+    main->Hide();
+    Settle();
+    LocalizedManager::SetLocalized("de-DE");
+    ShowMain();
+    EXPECT_EQ(main->levelTxt->text(), "STUFE 1") << "a hidden screen writes it at its next show";
 }
 
 TEST_F(MainTest, EveryButtonIsReachableByATapAtItsCentre) {

@@ -283,31 +283,19 @@ MapData Tiled(const MapData& map, int side, Area& area) {
             b.center += o;
             out.geometry.push_back(b);
         }
-        for (auto x : map.doors) {
-            x.pos += o;
-            x.name += suffix;
-            out.doors.push_back(x);
-        }
-        for (auto x : map.slidingDoors) {
-            x.pos += o;
-            x.name += suffix;
-            out.slidingDoors.push_back(x);
-        }
-        for (auto x : map.traps) {
-            x.pos += o;
-            x.name += suffix;
-            out.traps.push_back(x);
-        }
-        for (auto x : map.chests) {
-            x.pos += o;
-            x.name += suffix;
-            out.chests.push_back(x);
-        }
-        for (auto x : map.gifts) {
-            x.pos += o;
-            x.name += suffix;
-            out.gifts.push_back(x);
-        }
+        // Named pieces get the tile's suffix, so every door, trap, chest and gift keeps a name of its own.
+        auto named = [&](const auto& from, auto& to) {
+            for (auto x : from) {
+                x.pos += o;
+                x.name += suffix;
+                to.push_back(x);
+            }
+        };
+        named(map.doors, out.doors);
+        named(map.slidingDoors, out.slidingDoors);
+        named(map.traps, out.traps);
+        named(map.chests, out.chests);
+        named(map.gifts, out.gifts);
     }
     return out;
 }

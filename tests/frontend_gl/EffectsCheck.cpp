@@ -14,7 +14,7 @@
 #include "engine/render/Figure.h"
 #include "engine/render/Render.h"
 #include "scenes/prefabs/Look.h"
-#include "tests/support/EngineTest.h"
+#include "tests/frontend_gl/WindowCheck.h"
 
 namespace {
 struct Found {
@@ -23,17 +23,8 @@ struct Found {
     float y = 0;  // mean row, down
 };
 
-class EffectsCheck : public EngineTest {
+class EffectsCheck : public WindowCheck {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        std::string why;
-        ASSERT_TRUE(Frontend::Open(why, "effects", 540, 960, true)) << why;
-    }
-    void TearDown() override {
-        Frontend::Close();
-        EngineTest::TearDown();
-    }
 
     // A grey floor seen from the south and above.
     static void Stage() {
@@ -61,14 +52,6 @@ protected:
     }
     static bool Near(const Color32& p, const Color32& want, int tolerance = 30) {
         return std::abs(p.r - want.r) + std::abs(p.g - want.g) + std::abs(p.b - want.b) <= tolerance;
-    }
-
-    RasterImage Picture(const std::string& name) {
-        auto frame = Frontend::LastFrame();
-        EXPECT_TRUE(frame);
-        if (!frame) return {};
-        if (const char* keep = std::getenv("RENDER_CHECK_KEEP")) PngFile::Write(std::string(keep) + "/" + name + ".png", *frame);
-        return *frame;
     }
 };
 

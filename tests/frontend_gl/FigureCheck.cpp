@@ -12,7 +12,7 @@
 #include "engine/render/Figure.h"
 #include "engine/render/Render.h"
 #include "scenes/prefabs/Look.h"
-#include "tests/support/EngineTest.h"
+#include "tests/frontend_gl/WindowCheck.h"
 
 namespace {
 // Each limb in a colour of its own, unlit, so its pixels are found exactly.
@@ -27,17 +27,8 @@ struct Found {
     int width() const { return maxX - minX; }
 };
 
-class FigureCheck : public EngineTest {
+class FigureCheck : public WindowCheck {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        std::string why;
-        ASSERT_TRUE(Frontend::Open(why, "figure", 540, 960, true)) << why;
-    }
-    void TearDown() override {
-        Frontend::Close();
-        EngineTest::TearDown();
-    }
 
     // A person's figure seen from its right side and a little above, on a plain grey floor.
     Animator* BuildScene() {
@@ -78,14 +69,6 @@ protected:
             }
         if (f.count) f.x /= static_cast<float>(f.count), f.y /= static_cast<float>(f.count);
         return f;
-    }
-
-    RasterImage Picture(const std::string& name) {
-        auto frame = Frontend::LastFrame();
-        EXPECT_TRUE(frame);
-        if (!frame) return {};
-        if (const char* keep = std::getenv("RENDER_CHECK_KEEP")) PngFile::Write(std::string(keep) + "/" + name + ".png", *frame);
-        return *frame;
     }
 };
 

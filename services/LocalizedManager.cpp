@@ -138,6 +138,8 @@ void LocalizedManager::Start() {
 }
 
 void LocalizedManager::SetLocalized(const std::string& code) {
+    // The language in use is found again from the code that ends up loaded.
+    current_.reset();
     if (!code.empty()) {
         stringCode = code;
         SaveCode(code);

@@ -170,6 +170,22 @@ TEST_F(LocalizationTest, NextLanguageWrapsAround) {
     EXPECT_EQ(LocalizedManager::Key("Settings"), "設定");
 }
 
+TEST_F(LocalizationTest, TheLanguageInUseFollowsALoadByCode) {
+    Prefs::SetString("localize", "en-UK");
+    MakeManager();
+    Frames(1);
+    ASSERT_TRUE(LocalizedManager::Current());
+    EXPECT_EQ(LocalizedManager::Current()->code, "en-UK");
+    LocalizedManager::SetLocalized("ja-JP");
+    ASSERT_TRUE(LocalizedManager::Current());
+    EXPECT_EQ(LocalizedManager::Current()->code, "ja-JP") << "not the language of an earlier load";
+    const auto& list = LocalizedManager::languages();
+    size_t ja = 0;
+    while (list[ja].code != "ja-JP") ++ja;
+    LocalizedManager::NextLanguage(1);
+    EXPECT_EQ(LocalizedManager::stringCode, list[(ja + 1) % list.size()].code) << "steps on from the loaded one";
+}
+
 TEST_F(LocalizationTest, LabelsFollowEachLoad) {
     Prefs::SetString("localize", "de-DE");
     MakeManager();
